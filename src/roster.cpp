@@ -1,0 +1,22 @@
+#include "roster.h"
+
+#include "console_text.h"
+
+#include <iostream>
+
+Roster roster;
+
+void displayRoster()
+{
+    clearScreen();
+
+    // Walking a map visits its entries in key order, A to Z, whatever the
+    // order in which they were added. Each entry is a pair of the key
+    // (name) and the mapped value (grade), read here through a reference.
+    for (const auto& [name, grade] : roster) {
+        std::cout << name << "---->> " << grade << newLine;
+    }
+
+    // size() is kept by the map itself: counting needs no walk.
+    std::cout << newLine << "The class size is " << roster.size() << doubleNewLine;
+}

@@ -1,0 +1,38 @@
+import shlex
+
+import pytest
+
+from lesson import Lesson, Patience
+
+
+def pytest_addoption(parser):
+    parser.addoption("--lesson", required=True, help="the program to test")
+    parser.addoption(
+        "--emulator", default="",
+        help="command that runs the program, such as wine (empty: run it directly)")
+    parser.addoption(
+        "--eol", choices=("lf", "crlf"), default="lf",
+        help="the line end the program writes")
+    parser.addoption(
+        "--fail-new", default="",
+        help="a preload library that makes allocation number $FAIL_NEW_AT fail")
+
+
+@pytest.fixture(scope="session")
+def lesson(request):
+    option = request.config.getoption
+    emulator = shlex.split(option("--emulator"))
+    eol = b"\r\n" if option("--eol") == "crlf" else b"\n"
+    if emulator:
+        patience = Patience(run=120, output=60, quiet=1.5)
+    else:
+        patience = Patience(run=20, output=10, quiet=0.3)
+    return Lesson(emulator + [option("--lesson")], eol, patience)
+
+
+@pytest.fixture
+def running(lesson):
+    """A lesson started with pipes for its keys and its text."""
+    started = lesson.start()
+    yield started
+    started.close()

@@ -1,0 +1,47 @@
+"""The whole lesson through a pipe: the same bytes whatever its standard input
+holds and whatever arguments it is given."""
+
+import os
+import subprocess
+
+import pytest
+
+
+def close_stdin():
+    os.close(0)
+
+
+STDIN_CASES = {
+    "empty pipe": dict(stdin=b""),
+    "/dev/null": dict(stdin=subprocess.DEVNULL),
+    "closed": dict(stdin=None, preexec_fn=close_stdin),
+    "one key for four waits": dict(stdin=b"x"),
+    "four line ends": dict(stdin=b"\n\n\n\n"),
+    "more keys than waits": dict(stdin=b"keys " * 2000),
+}
+
+
+@pytest.mark.parametrize("case", STDIN_CASES.values(), ids=STDIN_CASES.keys())
+def test_same_lesson_whatever_stdin_holds(lesson, case):
+    result = lesson.run(**case)
+    assert b"\x1b" not in result.stdout, "no terminal control on a pipe"
+    assert result.stdout == lesson.expected()
+    assert result.stderr == b""
+    assert result.returncode == 0
+
+
+ARGUMENT_CASES = {
+    "a help flag": ["--help"],
+    "a version flag and a number": ["--version", "42"],
+    "empty, spaced and quoted": ["", "two words", '"quoted"', "-", "--"],
+    "not plain ASCII": ["gr\u00e4de", "\u540d\u524d"],
+    "a hundred": [f"arg{n}" for n in range(100)],
+}
+
+
+@pytest.mark.parametrize("args", ARGUMENT_CASES.values(), ids=ARGUMENT_CASES.keys())
+def test_arguments_change_nothing(lesson, args):
+    result = lesson.run(args=args)
+    assert result.stdout == lesson.expected()
+    assert result.stderr == b""
+    assert result.returncode == 0

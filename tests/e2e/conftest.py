@@ -16,6 +16,7 @@ def pytest_addoption(parser):
     parser.addoption(
         "--fail-new", default="",
         help="a preload library that makes allocation number $FAIL_NEW_AT fail")
+    parser.addoption("--objdump", default="", help="objdump for the program's format")
 
 
 @pytest.fixture(scope="session")

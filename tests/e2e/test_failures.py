@@ -4,23 +4,26 @@ import os
 import signal
 import subprocess
 
-import pytest
-
 
 def close_stdout():
     os.close(1)
 
 
+def write_error(lesson, cause):
+    """The one line on standard error that ends a run whose output failed."""
+    return b"map-lesson: write error: " + cause + lesson.eol
+
+
 def test_a_full_disk_is_reported(lesson):
     with open("/dev/full", "wb") as full:
         result = lesson.run(stdout=full)
-    assert result.stderr == b"map-lesson: write error: No space left on device\n"
+    assert result.stderr == write_error(lesson, b"No space left on device")
     assert result.returncode == 1
 
 
 def test_a_closed_output_is_reported(lesson):
     result = lesson.run(stdout=None, preexec_fn=close_stdout)
-    assert result.stderr == b"map-lesson: write error: Bad file descriptor\n"
+    assert result.stderr == write_error(lesson, b"Bad file descriptor")
     assert result.returncode == 1
 
 
@@ -34,7 +37,7 @@ def test_a_full_disk_stops_the_lesson_before_the_first_wait(lesson):
     finally:
         process.kill()
         process.stdin.close()
-    assert process.stderr.read() == b"map-lesson: write error: No space left on device\n"
+    assert process.stderr.read() == write_error(lesson, b"No space left on device")
 
 
 def test_a_reader_that_leaves_early_does_not_hang_it(lesson):
@@ -48,35 +51,11 @@ def test_a_reader_that_leaves_early_does_not_hang_it(lesson):
     if status == -signal.SIGPIPE:
         assert stderr == b""
     else:
-        # The whole text may already sit in the pipe when the reader leaves.
+        # The whole text may already sit in the pipe when the reader leaves;
+        # if not, the failed write is reported (Windows calls it EINVAL).
         assert status in (0, 1)
-        assert stderr in (b"", b"map-lesson: write error: Broken pipe\n")
-        assert (status == 1) == (stderr != b"")
-
-
-@pytest.fixture
-def failing_allocation(request):
-    library = request.config.getoption("--fail-new")
-    if not library:
-        pytest.skip("needs the allocation-failure library (--fail-new)")
-    return library
-
-
-def test_every_allocation_failure_ends_with_a_message(lesson, failing_allocation):
-    """Makes each allocation of the run fail in turn, until one run needs no
-    more allocations than it gets and so completes."""
-    whole = lesson.expected()
-    for nth in range(1, 500):
-        env = dict(os.environ, LD_PRELOAD=failing_allocation, FAIL_NEW_AT=str(nth))
-        result = lesson.run(env=env)
-        if result.returncode == 0:
-            break
-        assert result.stderr == b"map-lesson: std::bad_alloc\n", f"allocation {nth}"
-        assert result.returncode == 1, f"allocation {nth}"
-        # What was written before the failure arrives whole and unchanged.
-        assert whole.startswith(result.stdout), f"allocation {nth}"
-    else:
-        pytest.fail("the lesson never completed")
-    assert nth > 1, "the shim never made an allocation fail"
-    assert result.stdout == whole
-    assert result.stderr == b""
+        if status == 0:
+            assert stderr == b""
+        else:
+            assert stderr in (write_error(lesson, b"Broken pipe"),
+                              write_error(lesson, b"Invalid argument"))

@@ -1,18 +1,30 @@
 # The front door: each target hands over to a CMake preset (see CMakePresets.json).
-#   make run    build the lesson and run it in this terminal
-#   make build  build the lesson into build/release
-#   make test   install what the tests need, build everything, run every test
+#   make run      build the lesson and run it in this terminal
+#   make build    build the lesson into build/release
+#   make windows  build the 32-bit Windows exe into build/win32
+#   make package  write the release packages under build/*/packages
+#   make test     install what the tests need, build everything, run every test
 
-TEST_PRESETS := release debug
+TEST_PRESETS := release debug win32
 
-.PHONY: run build test deps
+.PHONY: run build windows package test deps
 
 run: build
 	./build/release/map-lesson
 
-build:
-	@test -f build/release/CMakeCache.txt || cmake --preset release
+# Configures a preset the first time; after that CMake reconfigures itself.
+configure-%:
+	@test -f build/$*/CMakeCache.txt || cmake --preset $*
+
+build: configure-release
 	cmake --build --preset release
+
+windows: deps configure-win32
+	cmake --build --preset win32
+
+package: build windows
+	cd build/release && cpack
+	cd build/win32 && cpack
 
 deps:
 	@bash cmake/deps.sh

@@ -5,9 +5,11 @@
 set -euo pipefail
 
 packages=(
-    cmake make g++
+    cmake make g++ dpkg-dev
     libgtest-dev libgmock-dev
     python3 python3-pytest
+    g++-mingw-w64-i686 binutils-mingw-w64-i686
+    wine wine32:i386
 )
 
 missing=()
@@ -18,7 +20,12 @@ for package in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-commands=("apt-get update" "apt-get install -y ${missing[*]}")
+# wine32 is a 32-bit package: dpkg must know the i386 architecture first.
+commands=()
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    commands+=("dpkg --add-architecture i386")
+fi
+commands+=("apt-get update" "apt-get install -y ${missing[*]}")
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "map-lesson: missing Debian packages; as root, run:" >&2
@@ -28,5 +35,6 @@ fi
 
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq "${missing[@]}" >/dev/null
+for command in "${commands[@]}"; do
+    $command >/dev/null
+done

@@ -17,6 +17,7 @@ def pytest_addoption(parser):
         "--fail-new", default="",
         help="a preload library that makes allocation number $FAIL_NEW_AT fail")
     parser.addoption("--objdump", default="", help="objdump for the program's format")
+    parser.addoption("--packages", default="", help="the folder that cpack wrote")
 
 
 @pytest.fixture(scope="session")
@@ -28,7 +29,7 @@ def lesson(request):
         patience = Patience(run=120, output=60, quiet=1.5)
     else:
         patience = Patience(run=20, output=10, quiet=0.3)
-    return Lesson(emulator + [option("--lesson")], eol, patience)
+    return Lesson(emulator, option("--lesson"), eol, patience)
 
 
 @pytest.fixture

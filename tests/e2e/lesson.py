@@ -80,14 +80,16 @@ class Lesson:
     """How to start the program under test: its command, its line end, and
     how long to allow (a program run through an emulator starts slowly)."""
 
-    def __init__(self, command, eol, patience):
-        self.command = list(command)
+    def __init__(self, emulator, program, eol, patience):
+        self.emulator = list(emulator)
+        self.command = self.emulator + [str(program)]
+        self.native = not self.emulator
         self.eol = eol
         self.patience = patience
 
-    @property
-    def native(self):
-        return len(self.command) == 1
+    def another(self, program):
+        """The same, for another copy of the program (one from a package)."""
+        return Lesson(self.emulator, program, self.eol, self.patience)
 
     def expected(self, clear=b""):
         return whole_lesson(self.eol, clear)

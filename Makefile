@@ -3,11 +3,12 @@
 #   make build    build the lesson into build/release
 #   make windows  build the 32-bit Windows exe into build/win32
 #   make package  write the release packages under build/*/packages
+#   make lint     clang-format, clang-tidy and cppcheck; any finding fails
 #   make test     install what the tests need, build everything, run every test
 
-TEST_PRESETS := release debug win32
+TEST_PRESETS := release debug asan win32
 
-.PHONY: run build windows package test deps
+.PHONY: run build windows package lint test deps
 
 run: build
 	./build/release/map-lesson
@@ -29,7 +30,12 @@ package: build windows
 deps:
 	@bash cmake/deps.sh
 
-test: deps
+# clang-tidy reads the compile commands of the debug build.
+lint: deps
+	cmake --preset debug >/dev/null
+	bash cmake/lint.sh build/debug
+
+test: deps lint
 	@set -e; for preset in $(TEST_PRESETS); do \
 	    echo "== $$preset"; \
 	    cmake --preset $$preset >/dev/null; \

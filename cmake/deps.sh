@@ -8,6 +8,7 @@ packages=(
     cmake make g++ dpkg-dev
     libgtest-dev libgmock-dev
     python3 python3-pytest
+    valgrind clang-format clang-tidy cppcheck
     g++-mingw-w64-i686 binutils-mingw-w64-i686
     wine wine32:i386
 )

@@ -8,8 +8,8 @@ namespace {
 
 long countdown()
 {
-    const char* at = std::getenv("FAIL_NEW_AT");
-    return at != nullptr ? std::strtol(at, nullptr, 10) : 0;
+    const char* failAt = std::getenv("FAIL_NEW_AT");
+    return failAt != nullptr ? std::atol(failAt) : 0;
 }
 
 long remaining = countdown();

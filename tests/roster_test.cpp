@@ -76,61 +76,50 @@ TEST_P(RosterListing, ListsNamesInOrderThenTheSize)
     EXPECT_EQ(captured.str(), GetParam().listing);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rosters, RosterListing,
-    testing::Values(
-        ListingCase{"empty", {}, "\nThe class size is 0\n\n"},
-        ListingCase{
-            "names of different lengths are not padded",
+INSTANTIATE_TEST_SUITE_P(Rosters, RosterListing,
+    testing::Values(ListingCase{"empty", {}, "\nThe class size is 0\n\n"},
+        ListingCase{"names of different lengths are not padded",
             {grade("Al Wu", 'A'), grade("Bartholomew Fitzgerald-Ngata", 'C')},
             "Al Wu---->> A\n"
             "Bartholomew Fitzgerald-Ngata---->> C\n"
             "\nThe class size is 2\n\n"},
-        ListingCase{
-            "listed in name order, not in the order added",
+        ListingCase{"listed in name order, not in the order added",
             {grade("Zoe Park", 'D'), grade("Ana Ruiz", 'B'), grade("Lee Moss", 'A')},
             "Ana Ruiz---->> B\n"
             "Lee Moss---->> A\n"
             "Zoe Park---->> D\n"
             "\nThe class size is 3\n\n"},
-        ListingCase{
-            "a grade set again is overwritten, the count unchanged",
+        ListingCase{"a grade set again is overwritten, the count unchanged",
             {grade("Ana Ruiz", 'B'), grade("Lee Moss", 'C'), grade("Lee Moss", 'A')},
             "Ana Ruiz---->> B\n"
             "Lee Moss---->> A\n"
             "\nThe class size is 2\n\n"},
-        ListingCase{
-            "erasing a present name removes one entry",
+        ListingCase{"erasing a present name removes one entry",
             {grade("Ana Ruiz", 'B'), grade("Lee Moss", 'C'), erase("Ana Ruiz", 1)},
             "Lee Moss---->> C\n"
             "\nThe class size is 1\n\n"},
-        ListingCase{
-            "erasing an absent name removes nothing",
+        ListingCase{"erasing an absent name removes nothing",
             {grade("Ana Ruiz", 'B'), erase("Ana Ruis", 0), erase("ana ruiz", 0)},
             "Ana Ruiz---->> B\n"
             "\nThe class size is 1\n\n"},
-        ListingCase{
-            "erasing every name leaves an empty class",
+        ListingCase{"erasing every name leaves an empty class",
             {grade("Ana Ruiz", 'B'), erase("Ana Ruiz", 1), erase("Ana Ruiz", 0)},
             "\nThe class size is 0\n\n"},
-        ListingCase{
-            "capital letters sort before small ones, as different keys",
+        ListingCase{"capital letters sort before small ones, as different keys",
             {grade("bea okon", 'C'), grade("Bea Okon", 'A'), grade("Bea okon", 'B')},
             "Bea Okon---->> A\n"
             "Bea okon---->> B\n"
             "bea okon---->> C\n"
             "\nThe class size is 3\n\n"},
-        ListingCase{
-            "a name that begins another sorts first; the space before letters",
+        ListingCase{"a name that begins another sorts first; the space before letters",
             {grade("Kwame Itoh", 'C'), grade("Kwame Ito", 'B'), grade("KwameIto", 'D'),
-             grade("Kwame Ito Jr", 'A')},
+                grade("Kwame Ito Jr", 'A')},
             "Kwame Ito---->> B\n"
             "Kwame Ito Jr---->> A\n"
             "Kwame Itoh---->> C\n"
             "KwameIto---->> D\n"
             "\nThe class size is 4\n\n"},
-        ListingCase{
-            "bytes above 127 sort after ASCII",
+        ListingCase{"bytes above 127 sort after ASCII",
             {grade("\xc3\x89mile Roux", 'A'), grade("Zed Roux", 'B')},
             "Zed Roux---->> B\n"
             "\xc3\x89mile Roux---->> A\n"

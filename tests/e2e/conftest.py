@@ -1,5 +1,3 @@
-import shlex
-
 import pytest
 
 from lesson import Lesson, Patience
@@ -8,8 +6,9 @@ from lesson import Lesson, Patience
 def pytest_addoption(parser):
     parser.addoption("--lesson", required=True, help="the program to test")
     parser.addoption(
-        "--emulator", default="",
-        help="command that runs the program, such as wine (empty: run it directly)")
+        "--emulator", action="append", default=[],
+        help="one word of the command that runs the program, such as wine; "
+             "repeat it for each word (none: run the program directly)")
     parser.addoption(
         "--eol", choices=("lf", "crlf"), default="lf",
         help="the line end the program writes")
@@ -23,7 +22,7 @@ def pytest_addoption(parser):
 @pytest.fixture(scope="session")
 def lesson(request):
     option = request.config.getoption
-    emulator = shlex.split(option("--emulator"))
+    emulator = option("--emulator")
     eol = b"\r\n" if option("--eol") == "crlf" else b"\n"
     if emulator:
         patience = Patience(run=120, output=60, quiet=1.5)

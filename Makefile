@@ -4,11 +4,13 @@
 #   make windows  build the 32-bit Windows exe into build/win32
 #   make package  write the release packages under build/*/packages
 #   make lint     clang-format, clang-tidy and cppcheck; any finding fails
+#   make bench    what one whole lesson costs, beside the floor and bare C++
 #   make test     install what the tests need, build everything, run every test
 
 TEST_PRESETS := release debug asan win32
+MAKEFLAGS += --no-print-directory
 
-.PHONY: run build windows package lint test deps
+.PHONY: run build windows package lint bench test deps
 
 run: build
 	./build/release/map-lesson
@@ -29,6 +31,9 @@ package: build windows
 
 deps:
 	@bash cmake/deps.sh
+
+bench: deps configure-release
+	cmake --build --preset release --target bench
 
 # clang-tidy reads the compile commands of the debug build.
 lint: deps

@@ -29,9 +29,12 @@ void clearScreen()
 
 void clearScreen()
 {
+    if (isatty(STDOUT_FILENO) == 0) {
+        return;
+    }
+    // A terminal that declares itself "dumb" does not understand the sequence.
     const char* term = std::getenv("TERM");
-    const bool dumbTerminal = term != nullptr && std::strcmp(term, "dumb") == 0;
-    if (isatty(STDOUT_FILENO) == 0 || dumbTerminal) {
+    if (term != nullptr && std::strcmp(term, "dumb") == 0) {
         return;
     }
     // Home the cursor, erase the screen, then erase the scrollback, so the

@@ -8,6 +8,7 @@ import os
 import selectors
 import subprocess
 import time
+from pathlib import Path
 
 SCREEN_START = (
     "Learning about Maps\n"
@@ -95,8 +96,13 @@ class Lesson:
         return whole_lesson(self.eol, clear)
 
     def run(self, args=(), stdin=b"", **popen):
-        """Runs the whole lesson; stdin is bytes, or a file object, or None
-        with `preexec_fn` doing what the caller needs."""
+        """Runs the whole lesson. stdin is the bytes to feed it, a path to
+        open (a directory too), a file, or None for `preexec_fn` to set up;
+        stdout may be a path to write to."""
+        if isinstance(stdin, Path):
+            return self._run_opened(args, "stdin", stdin, os.O_RDONLY, stdin=stdin, **popen)
+        if isinstance(popen.get("stdout"), Path):
+            return self._run_opened(args, "stdout", popen["stdout"], os.O_WRONLY, stdin=stdin, **popen)
         if isinstance(stdin, bytes):
             popen["input"] = stdin
         elif stdin is not None:
@@ -109,6 +115,13 @@ class Lesson:
             check=False,
             **popen,
         )
+
+    def _run_opened(self, args, stream, path, flags, **popen):
+        descriptor = os.open(path, flags)
+        try:
+            return self.run(args, **dict(popen, **{stream: descriptor}))
+        finally:
+            os.close(descriptor)
 
     def start(self, **popen):
         """Starts the lesson with a pipe for its keys and one for its text."""

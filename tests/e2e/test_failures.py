@@ -3,6 +3,9 @@
 import os
 import signal
 import subprocess
+from pathlib import Path
+
+import pytest
 
 
 def close_stdout():
@@ -14,16 +17,17 @@ def write_error(lesson, cause):
     return b"map-lesson: write error: " + cause + lesson.eol
 
 
-def test_a_full_disk_is_reported(lesson):
-    with open("/dev/full", "wb") as full:
-        result = lesson.run(stdout=full)
-    assert result.stderr == write_error(lesson, b"No space left on device")
-    assert result.returncode == 1
+OUTPUT_CASES = {
+    "a full disk": (dict(stdout=Path("/dev/full")), b"No space left on device"),
+    "a closed output": (dict(stdout=None, preexec_fn=close_stdout), b"Bad file descriptor"),
+}
 
 
-def test_a_closed_output_is_reported(lesson):
-    result = lesson.run(stdout=None, preexec_fn=close_stdout)
-    assert result.stderr == write_error(lesson, b"Bad file descriptor")
+@pytest.mark.parametrize("output, cause", OUTPUT_CASES.values(), ids=OUTPUT_CASES.keys())
+@pytest.mark.parametrize("stdin", [b"", b"\n" * 4], ids=["no keys", "four keys"])
+def test_a_failed_output_is_reported(lesson, output, cause, stdin):
+    result = lesson.run(stdin=stdin, **output)
+    assert result.stderr == write_error(lesson, cause)
     assert result.returncode == 1
 
 

@@ -35,9 +35,11 @@ deps:
 bench: deps configure-release
 	cmake --build --preset release --target bench
 
-# clang-tidy reads the compile commands of the debug build.
+# clang-tidy reads the compile commands of the debug build, and the header
+# that the build writes for the benchmark.
 lint: deps
 	cmake --preset debug >/dev/null
+	cmake --build --preset debug --target bench_lesson_text
 	bash cmake/lint.sh build/debug
 
 test: deps lint

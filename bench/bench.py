@@ -65,6 +65,12 @@ def main():
         "floor (C, one write)": args.floor,
         "std::cout only": args.cout_only,
     }
+    # The comparison is fair only if all three write the same bytes.
+    texts = {name: subprocess.run([path], stdin=subprocess.DEVNULL, capture_output=True,
+                                  check=True).stdout
+             for name, path in programs.items()}
+    if len(set(texts.values())) != 1:
+        raise SystemExit("the three programs do not write the same text")
     results = {name: measure(path, args.valgrind, args.peak_rss)
                for name, path in programs.items()}
 

@@ -9,6 +9,8 @@
 #include <iostream>
 #include <string>
 
+// The text comes by value: printMessage owns its copy, which the caller's
+// temporary string is moved into.
 void printMessage(std::string message)
 {
     std::cout << message << newLine;

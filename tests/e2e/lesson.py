@@ -200,7 +200,11 @@ class Running:
         assert extra is None, f"wrote more while it should wait: {extra!r}"
         assert self.process.poll() is None, "ended where it should wait"
         if self.lesson.native:
-            assert blocked_reading_stdin(self.process.pid)
+            # A busy machine may not have run it into the read yet.
+            deadline = time.monotonic() + self.lesson.patience.output
+            while not blocked_reading_stdin(self.process.pid):
+                assert time.monotonic() < deadline, "not waiting in a read of stdin"
+                time.sleep(0.05)
 
     def press(self, keys):
         os.write(self.keys_fd, keys)

@@ -123,14 +123,13 @@ class Lesson:
         finally:
             os.close(descriptor)
 
-    def start(self, **popen):
+    def start(self):
         """Starts the lesson with a pipe for its keys and one for its text."""
-        popen.setdefault("stdout", subprocess.PIPE)
         process = subprocess.Popen(
             self.command,
             stdin=subprocess.PIPE,
+            stdout=subprocess.PIPE,
             stderr=subprocess.PIPE,
-            **popen,
         )
         return Running(self, process, process.stdout.fileno(), process.stdin.fileno())
 

@@ -14,7 +14,7 @@ CRLF = b"\r\n"  # the terminal turns each line feed into a carriage return and l
 @pytest.fixture
 def terminal(lesson, request):
     """Runs the lesson with a pseudo-terminal as its keyboard and screen;
-    the terminal type comes from the test's `term` parameter."""
+    the test's parameter is the TERM it runs with."""
     main, side = os.openpty()
     attrs = termios.tcgetattr(side)
     attrs[3] &= ~termios.ECHO  # keep the keys typed out of the text compared

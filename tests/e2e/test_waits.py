@@ -1,41 +1,27 @@
 """The four pauses: at each one the program has shown exactly the text so far
-and sits waiting for one character."""
+and sits waiting; each character typed ends one wait."""
+
+import pytest
 
 from lesson import WAITS, stage_bytes
 
-
-def test_each_wait_shows_the_text_so_far_and_takes_one_key(lesson, running):
-    for wait in range(WAITS):
-        running.expect(stage_bytes(wait, lesson.eol))
-        running.assert_waiting()
-        running.press(b"k")
-    running.expect(stage_bytes(WAITS, lesson.eol))
-    assert running.finish() == 0
-    assert running.shown == lesson.expected()
-
-
-def test_a_letter_and_its_line_end_are_two_keys(lesson, running):
+# Each case is a session at the keyboard: at each stop, the stages of the
+# lesson that must be on the screen by then, and the keys typed there.
+SESSIONS = {
+    "one key at each wait": [([0], b"k"), ([1], b"k"), ([2], b"k"), ([3], b"k")],
     # On a line-buffered console the learner types a letter and Enter; the
     # line end is a character too, so the grade changes at once.
-    running.expect(stage_bytes(0, lesson.eol))
-    running.assert_waiting()
-    running.press(b"y\n")
-    running.expect(stage_bytes(1, lesson.eol) + stage_bytes(2, lesson.eol))
-    running.assert_waiting()
-    running.press(b"\n")
-    running.expect(stage_bytes(3, lesson.eol))
-    running.assert_waiting()
-    running.press(b"\n")
-    assert running.finish() == 0
-    assert running.shown == lesson.expected()
+    "a letter and its line end are two keys": [([0], b"y\n"), ([1, 2], b"\n"), ([3], b"\n")],
+    "keys typed ahead are used one per wait": [([0], b"abc"), ([1, 2, 3], b"d")],
+}
 
 
-def test_keys_typed_ahead_are_used_one_per_wait(lesson, running):
-    running.expect(stage_bytes(0, lesson.eol))
-    running.assert_waiting()
-    running.press(b"abc")
-    running.expect(b"".join(stage_bytes(i, lesson.eol) for i in (1, 2, 3)))
-    running.assert_waiting()
-    running.press(b"d")
+@pytest.mark.parametrize("session", SESSIONS.values(), ids=SESSIONS.keys())
+def test_each_wait_shows_the_text_so_far_and_takes_one_key(lesson, running, session):
+    for stages, keys in session:
+        running.expect(b"".join(stage_bytes(stage, lesson.eol) for stage in stages))
+        running.assert_waiting()
+        running.press(keys)
+    running.expect(stage_bytes(WAITS, lesson.eol))
     assert running.finish() == 0
     assert running.shown == lesson.expected()

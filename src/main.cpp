@@ -26,7 +26,9 @@ int reportFailure(const std::string& cause)
     return 1;
 }
 
-int main()
+// The lesson takes no options: the argument count and vector are received
+// and ignored.
+int main(int /*argc*/, char* /*argv*/[])
 try {
     // A lesson whose text was lost (a full disk, a closed output) must not
     // report success: from here on a failed write throws, and so does the

@@ -12,8 +12,10 @@ void displayRoster()
 
     // Walking a map visits its entries in key order, A to Z, whatever the
     // order in which they were added. Each entry is a pair of the key
-    // (name) and the mapped value (grade), read here through a reference.
-    for (const auto& [name, grade] : roster) {
+    // (name) and the mapped value (grade). The loop copies each pair before
+    // printing it, so the listing owns what it prints and cannot change the
+    // roster; `const auto&` would read the entry in place instead.
+    for (auto [name, grade] : roster) {
         std::cout << name << "---->> " << grade << newLine;
     }
 

@@ -1,36 +1,48 @@
 # The front door: each target hands over to a CMake preset (see CMakePresets.json).
 #   make run      build the lesson and run it in this terminal
 #   make build    build the lesson into build/release
+#   make install  install it under $(PREFIX) (default /usr/local), honouring DESTDIR
 #   make windows  build the 32-bit Windows exe into build/win32
 #   make package  write the release packages under build/*/packages
 #   make lint     clang-format, clang-tidy and cppcheck; any finding fails
 #   make bench    what one whole lesson costs, beside the floor and bare C++
 #   make test     install what the tests need, build everything, run every test
 
-TEST_PRESETS := release debug asan win32
+TEST_PRESETS := release deb debug asan clang win32
+PREFIX ?= /usr/local
 MAKEFLAGS += --no-print-directory
 
-.PHONY: run build windows package lint bench test deps
+.PHONY: run build install windows package lint bench test deps build-deps
 
 run: build
 	./build/release/map-lesson
 
+# Building needs only CMake, make and a C++ compiler; everything else is for
+# the tests and the other builds.
+build-deps:
+	@bash cmake/deps.sh build
+
+deps:
+	@bash cmake/deps.sh
+
 # Configures a preset the first time; after that CMake reconfigures itself.
-configure-%:
+configure-%: build-deps
 	@test -f build/$*/CMakeCache.txt || cmake --preset $*
 
 build: configure-release
 	cmake --build --preset release
 
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
+
 windows: deps configure-win32
 	cmake --build --preset win32
 
-package: build windows
+package: build windows configure-deb
+	cmake --build --preset deb
 	cd build/release && cpack
+	cd build/deb && cpack
 	cd build/win32 && cpack
-
-deps:
-	@bash cmake/deps.sh
 
 bench: deps configure-release
 	cmake --build --preset release --target bench

@@ -2,16 +2,26 @@
 # Makes sure the Debian packages that building and testing need are installed.
 # As root it installs what is missing; otherwise it prints the commands to run
 # and fails. Quiet when everything is there already.
+#   deps.sh build   only what building the program needs (make run, make build)
+#   deps.sh         that and everything the tests and the other builds need
 set -euo pipefail
 
-packages=(
-    cmake make g++ dpkg-dev
+build_packages=(cmake make g++)
+test_packages=(
+    dpkg-dev lintian
     libgtest-dev libgmock-dev
     python3 python3-pytest
     valgrind clang-format clang-tidy cppcheck
+    tmux
+    clang libc++-dev libc++abi-dev
     g++-mingw-w64-i686 binutils-mingw-w64-i686
     wine wine32:i386
 )
+
+packages=("${build_packages[@]}")
+if [ "${1:-all}" != build ]; then
+    packages+=("${test_packages[@]}")
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -23,7 +33,7 @@ done
 
 # wine32 is a 32-bit package: dpkg must know the i386 architecture first.
 commands=()
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
     commands+=("dpkg --add-architecture i386")
 fi
 commands+=("apt-get update" "apt-get install -y ${missing[*]}")

@@ -1,5 +1,7 @@
 """The release packages hold a program that runs the whole lesson."""
 
+import gzip
+import os
 import subprocess
 import tarfile
 import zipfile
@@ -34,12 +36,37 @@ def needed_libraries(program):
     return [line for line in dynamic.splitlines() if "(NEEDED)" in line]
 
 
+def assert_is_the_manual_page(path):
+    page = gzip.decompress(path.read_bytes()).decode("ascii")
+    assert page.startswith(".TH MAP-LESSON 1 ")
+    for section in ("NAME", "SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "ENVIRONMENT", "SEE ALSO"):
+        assert f"\n.SH {section}\n" in page
+
+
+def is_stripped(program):
+    sections = subprocess.run(
+        ["readelf", "-S", "-W", program], capture_output=True, text=True, check=True).stdout
+    return ".symtab" not in sections
+
+
 def test_the_deb_installs_a_working_program(lesson, packages, tmp_path):
     deb = only(packages, "map-lesson_*.deb")
     subprocess.run(["dpkg-deb", "-x", deb, tmp_path], check=True)
     program = tmp_path / "usr/bin/map-lesson"
     assert_runs_the_lesson(lesson, program)
-    assert (tmp_path / "usr/share/doc/map-lesson/README.md").is_file()
+    docs = tmp_path / "usr/share/doc/map-lesson"
+    assert (docs / "README.md").is_file()
+    copyright_file = (docs / "copyright").read_text()
+    assert copyright_file.startswith(
+        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")
+    assert "License: Expat" in copyright_file and "MIT" in copyright_file
+    changelog = gzip.decompress((docs / "changelog.gz").read_bytes()).decode("ascii")
+    assert changelog.startswith("map-lesson (1.0.0) ")
+    assert_is_the_manual_page(tmp_path / "usr/share/man/man1/map-lesson.1.gz")
+
+    # A Debian binary is linked dynamically and stripped (lintian checks the rest).
+    assert needed_libraries(program), "the .deb must hold the dynamically linked build"
+    assert is_stripped(program)
 
     def field(name):
         return subprocess.run(
@@ -49,22 +76,50 @@ def test_the_deb_installs_a_working_program(lesson, packages, tmp_path):
     assert field("Package") == "map-lesson"
     assert field("Section") == "education"
     assert "<" in field("Maintainer") and ">" in field("Maintainer")
-    assert "std::map" in field("Description")
-    # Depends names exactly what the binary loads: nothing when it is static.
-    if needed_libraries(program):
-        assert "libc6" in field("Depends")
-    else:
-        assert field("Depends") == ""
+    synopsis, *extended = field("Description").splitlines()
+    assert "std::map" in synopsis
+    assert not synopsis.lower().startswith(("a ", "an ", "the "))
+    assert extended and all(len(line) <= 80 for line in extended)
+    # Depends names exactly what the binary loads.
+    depends = field("Depends")
+    for library, package in (("libc.so.6", "libc6"), ("libstdc++.so.6", "libstdc++6")):
+        if any(library in line for line in needed_libraries(program)):
+            assert package in depends
 
 
 def test_the_tarball_holds_a_working_program(lesson, packages, tmp_path):
     with tarfile.open(only(packages, "map-lesson-*-Linux.tar.gz")) as archive:
         archive.extractall(tmp_path)
-    assert_runs_the_lesson(lesson, only(tmp_path, "map-lesson-*/bin/map-lesson"))
+    top = only(tmp_path, "map-lesson-*")
+    program = top / "bin/map-lesson"
+    # One file that runs on any x86-64 Linux: it loads no library.
+    assert needed_libraries(program) == []
+    assert_runs_the_lesson(lesson, program)
+    assert_is_the_manual_page(top / "share/man/man1/map-lesson.1.gz")
+    assert "MIT License" in (top / "share/doc/map-lesson/LICENSE").read_text()
+    assert (top / "share/doc/map-lesson/README.md").is_file()
 
 
-def test_the_zip_holds_the_exe_and_the_readme(lesson, packages, tmp_path):
+def test_the_zip_holds_the_exe_the_readme_and_the_licence(lesson, packages, tmp_path):
     with zipfile.ZipFile(only(packages, "map-lesson-*-win32.zip")) as archive:
-        assert sorted(archive.namelist()) == ["README.md", "map-lesson.exe"]
+        assert sorted(archive.namelist()) == ["LICENSE", "README.md", "map-lesson.exe"]
         archive.extractall(tmp_path)
+    assert "MIT License" in (tmp_path / "LICENSE").read_text()
     assert_runs_the_lesson(lesson, tmp_path / "map-lesson.exe")
+
+
+def test_make_install_honours_prefix_and_destdir(lesson, request, tmp_path):
+    source = request.config.getoption("--source")
+    assert source, "run with --source=FOLDER"
+    subprocess.run(
+        ["make", "-C", source, "install", f"DESTDIR={tmp_path}", "PREFIX=/usr"],
+        check=True, capture_output=True, env=dict(os.environ, MAKEFLAGS=""))
+    installed = sorted(str(path.relative_to(tmp_path)) for path in tmp_path.rglob("*")
+                       if path.is_file())
+    assert installed == [
+        "usr/bin/map-lesson",
+        "usr/share/doc/map-lesson/LICENSE",
+        "usr/share/doc/map-lesson/README.md",
+        "usr/share/man/man1/map-lesson.1.gz",
+    ]
+    assert_runs_the_lesson(lesson, tmp_path / "usr/bin/map-lesson")

@@ -17,6 +17,8 @@ def pytest_addoption(parser):
         help="a preload library that makes allocation number $FAIL_NEW_AT fail")
     parser.addoption("--objdump", default="", help="objdump for the program's format")
     parser.addoption("--packages", default="", help="the folder that cpack wrote")
+    parser.addoption("--source", default="", help="the project's source folder")
+    parser.addoption("--cxx", default="", help="the C++ compiler that builds the experiments")
     parser.addoption(
         "--max-args", type=int, default=20000,
         help="how many arguments to pass at most (a Windows command line is short)")

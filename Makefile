@@ -3,16 +3,18 @@
 #   make build    build the lesson into build/release
 #   make install  install it under $(PREFIX) (default /usr/local), honouring DESTDIR
 #   make windows  build the 32-bit Windows exe into build/win32
+#   make web      build the web page (WebAssembly and a terminal) into build/web
+#   make screenshot  a picture of the web page in a browser, docs/web-page.png
 #   make package  write the release packages under build/*/packages
 #   make lint     clang-format, clang-tidy and cppcheck; any finding fails
 #   make bench    what one whole lesson costs, beside the floor and bare C++
 #   make test     install what the tests need, build everything, run every test
 
-TEST_PRESETS := release deb debug asan clang win32
+TEST_PRESETS := release deb debug asan clang wasm win32
 PREFIX ?= /usr/local
 MAKEFLAGS += --no-print-directory
 
-.PHONY: run build install windows package lint bench test deps build-deps
+.PHONY: run build install windows web screenshot package lint bench test deps build-deps
 
 run: build
 	./build/release/map-lesson
@@ -37,6 +39,15 @@ install: build
 
 windows: deps configure-win32
 	cmake --build --preset win32
+
+web: deps configure-wasm
+	cmake --build --preset wasm
+
+# The browser test takes the picture, after the first listing.
+screenshot: web
+	/usr/bin/python3 -m pytest -q -p no:cacheprovider --rootdir=tests/e2e \
+	    --lesson=build/web/map-lesson.js --web=build/web --screenshot=$(CURDIR)/docs/web-page.png \
+	    tests/e2e/test_web.py::test_the_page_shows_the_five_screens_and_waits
 
 package: build windows configure-deb
 	cmake --build --preset deb

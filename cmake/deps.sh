@@ -16,6 +16,8 @@ test_packages=(
     clang libc++-dev libc++abi-dev
     g++-mingw-w64-i686 binutils-mingw-w64-i686
     wine wine32:i386
+    emscripten node-acorn
+    chromium chromium-driver python3-selenium
 )
 
 packages=("${build_packages[@]}")

@@ -67,6 +67,25 @@ WAITS = len(STAGES) - 1
 CLEAR = b"\x1b[H\x1b[2J\x1b[3J"
 
 
+def expected_screens(clears):
+    """The screen at each wait and at the end. The terminal echoes each Enter
+    typed at a wait, which moves the cursor down a row; a clear then starts
+    the next listing at the top, and without one the text runs on below."""
+    shown = ""
+    screens = []
+    for index, (text, starts_with_listing) in enumerate(STAGES):
+        if index > 0:
+            shown += "\n"  # the echoed Enter
+        if starts_with_listing and clears:
+            shown = ""
+        shown += text
+        rows = shown.split("\n")
+        while rows and not rows[-1]:
+            rows.pop()
+        screens.append(rows)
+    return screens
+
+
 def stage_bytes(index, eol=b"\n", clear=b""):
     text, clears = STAGES[index]
     data = text.encode("ascii").replace(b"\n", eol)

@@ -8,7 +8,7 @@ import time
 
 import pytest
 
-from lesson import STAGES, WAITS
+from lesson import STAGES, WAITS, expected_screens
 
 ROWS, COLUMNS = 50, 100
 LISTING_TOP = "Bea Okon---->> A"
@@ -79,25 +79,6 @@ class Terminal:
     def close(self):
         subprocess.run(["tmux", "-L", self.socket, "kill-server"],
                        capture_output=True, check=False)
-
-
-def expected_screens(clears):
-    """The screen at each wait and at the end. The terminal echoes each Enter
-    typed at a wait, which moves the cursor down a row; a clear then starts
-    the next listing at the top, and without one the text runs on below."""
-    shown = ""
-    screens = []
-    for index, (text, starts_with_listing) in enumerate(STAGES):
-        if index > 0:
-            shown += "\n"  # the echoed Enter
-        if starts_with_listing and clears:
-            shown = ""
-        shown += text
-        rows = shown.split("\n")
-        while rows and not rows[-1]:
-            rows.pop()
-        screens.append(rows)
-    return screens
 
 
 def cleared_screen_problems(rows, index):

@@ -1,6 +1,7 @@
 """What a learner sees: the lesson run inside a real terminal emulator
 (tmux), its visible screen read row by row at each wait and at the end."""
 
+import os
 import shlex
 import shutil
 import subprocess
@@ -35,7 +36,7 @@ class Terminal:
     def __init__(self, lesson, folder, term, piped):
         self.lesson = lesson
         self.status_file = folder / "status"
-        self.socket = f"map-lesson-test-{id(self)}"
+        self.socket = f"map-lesson-test-{os.getpid()}-{id(self)}"
         program = shlex.join(lesson.command)
         run = f"{program} | cat" if piped else program
         script = (f"{{ {run}; }}; echo $? > {shlex.quote(str(self.status_file))}; "

@@ -8,7 +8,7 @@ set -euo pipefail
 
 build_packages=(cmake make g++)
 test_packages=(
-    dpkg-dev lintian
+    dpkg-dev lintian groff-base
     libgtest-dev libgmock-dev
     python3 python3-pytest
     valgrind clang-format clang-tidy cppcheck

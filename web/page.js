@@ -27,7 +27,9 @@
   // and Enter ends it; the line then reaches the program with its line end,
   // so a letter and Enter are two characters, and end two waits.
   terminal.onData(function (data) {
-    if (run === null || run.finished) {
+    // Arrow and function keys arrive as escape sequences: a line-buffered
+    // console has nothing to do with them.
+    if (run === null || run.finished || data.startsWith('\x1b')) {
       return;
     }
     for (const key of data) {

@@ -172,7 +172,7 @@ def test_a_letter_and_enter_end_two_waits_and_backspace_edits(page):
     page.type("x")
     assert page.wait_for(typed) == typed, "typed keys are echoed"
     page.assert_waits(typed)
-    page.type(page.keys.BACKSPACE)
+    page.type(page.keys.BACKSPACE + page.keys.ARROW_UP)
     assert page.wait_for(first) == first, "Backspace takes the letter back"
     page.type("y")
     page.type(page.keys.ENTER)

@@ -8,8 +8,8 @@ set(web_sources ${PROJECT_SOURCE_DIR}/web)
 # A module made by a function, createLesson(), so the page can start the
 # lesson anew. Its read of standard input waits for the page's keys
 # (web/stdin.js): Asyncify lets that import pause the C++ code and resume it.
-# EXIT_RUNTIME runs the globals' destructors when main returns and reports
-# the exit status.
+# EXIT_RUNTIME makes exit() destroy the globals and report the exit status;
+# web/stdin.js calls it once main has returned.
 set_target_properties(map-lesson PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${MAP_LESSON_WEB_DIR})
 target_link_options(map-lesson PRIVATE
     -Os
@@ -25,9 +25,9 @@ set_property(TARGET map-lesson APPEND PROPERTY LINK_DEPENDS ${web_sources}/stdin
 # The terminal widget, at the version its lockfile pins.
 find_program(MAP_LESSON_NPM npm REQUIRED)
 set(npm_dir ${CMAKE_BINARY_DIR}/npm)
-set(xterm_lib ${npm_dir}/node_modules/@xterm/xterm/lib/xterm.js)
+set(xterm_dir ${npm_dir}/node_modules/@xterm/xterm)
 file(MAKE_DIRECTORY ${npm_dir})
-add_custom_command(OUTPUT ${xterm_lib}
+add_custom_command(OUTPUT ${xterm_dir}/lib/xterm.js ${xterm_dir}/css/xterm.css
     COMMAND ${CMAKE_COMMAND} -E copy ${web_sources}/package.json ${web_sources}/package-lock.json
         ${npm_dir}
     COMMAND ${MAP_LESSON_NPM} ci --ignore-scripts --no-audit --no-fund --silent
@@ -46,11 +46,8 @@ endfunction()
 foreach(file index.html page.js page.css)
     map_lesson_web_file(${web_sources}/${file} ${file})
 endforeach()
-map_lesson_web_file(${xterm_lib} xterm/xterm.js)
-map_lesson_web_file(${npm_dir}/node_modules/@xterm/xterm/css/xterm.css xterm/xterm.css)
-set_source_files_properties(${npm_dir}/node_modules/@xterm/xterm/css/xterm.css
-    PROPERTIES GENERATED TRUE)
-add_custom_command(OUTPUT ${npm_dir}/node_modules/@xterm/xterm/css/xterm.css DEPENDS ${xterm_lib})
+map_lesson_web_file(${xterm_dir}/lib/xterm.js xterm/xterm.js)
+map_lesson_web_file(${xterm_dir}/css/xterm.css xterm/xterm.css)
 
 # The program's source, shown under the terminal: main.cpp first, then the rest.
 file(GLOB program_sources CONFIGURE_DEPENDS

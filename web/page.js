@@ -9,35 +9,25 @@
   const status = document.getElementById('status');
   const encoder = new TextEncoder();
 
-  // The run in progress: the bytes typed and not read yet, and the read
-  // that waits for one. A new run leaves the old one waiting for ever.
-  let run = null;
+  // The module of the run in progress; null once it has ended. A new run
+  // leaves the old one waiting for a key that never comes.
+  let lesson = null;
   // The line being typed: a console hands it over only at Enter.
   let line = '';
 
-  function handOver(current) {
-    if (current.waiting !== null && current.pending.length > 0) {
-      const resolve = current.waiting;
-      current.waiting = null;
-      resolve(current.pending.shift());
-    }
-  }
-
   // Keys as a console gives them: echoed as typed, Backspace edits the line,
   // and Enter ends it; the line then reaches the program with its line end,
-  // so a letter and Enter are two characters, and end two waits.
+  // so a letter and Enter are two characters, and end two waits. Arrow and
+  // function keys arrive as escape sequences: the console ignores them.
   terminal.onData(function (data) {
-    // Arrow and function keys arrive as escape sequences: a line-buffered
-    // console has nothing to do with them.
-    if (run === null || run.finished || data.startsWith('\x1b')) {
+    if (lesson === null || data.startsWith('\x1b')) {
       return;
     }
     for (const key of data) {
       if (key === '\r') {
         terminal.write('\r\n');
-        run.pending.push(...encoder.encode(line + '\n'));
+        lesson.pressKeys(encoder.encode(line + '\n'));
         line = '';
-        handOver(run);
       } else if (key === '\x7f' || key === '\b') {
         if (line.length > 0) {
           line = line.slice(0, -1);
@@ -53,30 +43,23 @@
   function start() {
     terminal.reset();
     line = '';
-    const current = { pending: [], waiting: null, finished: false };
-    run = current;
     status.textContent = 'Running: press Enter at each pause.';
-    const show = function (text) {
-      if (run === current) {
-        terminal.write(text + '\n');
-      }
-    };
-    createLesson({
-      readByte: function () {
-        return new Promise(function (resolve) {
-          current.waiting = resolve;
-          handOver(current);
-        });
+    const run = {
+      print: function (text) {
+        if (lesson === run) {
+          terminal.write(text + '\n');
+        }
       },
-      print: show,
-      printErr: show,
       onExit: function (code) {
-        current.finished = true;
-        if (run === current) {
+        if (lesson === run) {
+          lesson = null;
           status.textContent = 'The lesson has ended (exit status ' + code + ').';
         }
       },
-    });
+    };
+    run.printErr = run.print;
+    lesson = run;
+    createLesson(run);
     terminal.focus();
   }
 

@@ -1,20 +1,43 @@
-// The lesson's keyboard in a web page: the C library's read of standard
-// input, answered by the page. Each read waits (Asyncify unwinds the
-// WebAssembly stack and resumes it later) until the page hands over one byte
-// through Module.readByte(), a function returning a Promise of a byte, or of
-// null at the end of input.
+// The lesson's keyboard outside a console: the C library's read of standard
+// input, answered with the bytes that the page (or a test runner) hands over
+// through Module.pressKeys(bytes) and, at the end of input, Module.endOfInput().
+// Each read that finds no byte waits for one: Asyncify unwinds the
+// WebAssembly stack and resumes it when the byte comes.
 mergeInto(LibraryManager.library, {
-  fd_read__deps: ['$Asyncify'],
+  $Keyboard: {
+    pending: [],
+    ended: false,
+    // The read that waits, if one does: it takes a byte, or null at the end.
+    waiting: null,
+    handOver: function () {
+      if (Keyboard.waiting !== null && (Keyboard.pending.length > 0 || Keyboard.ended)) {
+        var take = Keyboard.waiting;
+        Keyboard.waiting = null;
+        take(Keyboard.pending.length > 0 ? Keyboard.pending.shift() : null);
+      }
+    },
+  },
+  $Keyboard__postset:
+    "Module['pressKeys'] = function (bytes) {" +
+    '  for (var i = 0; i < bytes.length; i++) Keyboard.pending.push(bytes[i]);' +
+    '  Keyboard.handOver();' +
+    '};' +
+    "Module['endOfInput'] = function () {" +
+    '  Keyboard.ended = true;' +
+    '  Keyboard.handOver();' +
+    '};',
+
+  fd_read__deps: ['$Asyncify', '$Keyboard'],
   fd_read: function (fd, iov, iovcnt, pnum) {
     if (fd !== 0) {
       return 8; // EBADF: the lesson reads nothing but its keys.
     }
-    if (!Module['endWatched']) {
+    if (!Keyboard.endWatched) {
       // Once main has paused, its return no longer reaches the runtime's
       // own exit: it is handed to this promise when main really ends. Exit
       // then as a program does: the globals are destroyed, the output is
       // flushed and Module.onExit() hears the status.
-      Module['endWatched'] = true;
+      Keyboard.endWatched = true;
       Asyncify.whenDone().then(function (status) {
         try {
           exit(status);
@@ -26,7 +49,7 @@ mergeInto(LibraryManager.library, {
       });
     }
     return Asyncify.handleSleep(function (wakeUp) {
-      Module['readByte']().then(function (byte) {
+      Keyboard.waiting = function (byte) {
         var count = 0;
         // The C library may pass a first buffer of length zero and its own
         // buffer second: the byte goes into the first one that has room.
@@ -41,7 +64,8 @@ mergeInto(LibraryManager.library, {
         }
         HEAPU32[pnum >> 2] = count;
         wakeUp(0);
-      });
+      };
+      Keyboard.handOver();
     });
   },
 });

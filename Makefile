@@ -1,5 +1,6 @@
-# The front door: each target hands over to a CMake preset (see CMakePresets.json).
-#   make run      build the lesson and run it in this terminal
+# The front door. `make run` needs only make and a C++17 compiler; every other
+# target hands over to a CMake preset (see CMakePresets.json).
+#   make run      build the lesson into build/run and run it in this terminal
 #   make build    build the lesson into build/release
 #   make install  install it under $(PREFIX) (default /usr/local), honouring DESTDIR
 #   make windows  build the 32-bit Windows exe into build/win32
@@ -16,10 +17,23 @@ MAKEFLAGS += --no-print-directory
 
 .PHONY: run build install windows web screenshot package lint bench test deps build-deps
 
-run: build
-	./build/release/map-lesson
+# The lesson is a few source files and the standard library: one compiler
+# command builds it, with `c++`, the name every platform gives its compiler
+# (clang on macOS, g++ on Linux), unless CXX names another.
+ifeq ($(origin CXX),default)
+CXX := c++
+endif
+LESSON_SOURCES := $(wildcard src/*.cpp)
 
-# Building needs only CMake, make and a C++ compiler; everything else is for
+run: build/run/map-lesson
+	./build/run/map-lesson
+
+build/run/map-lesson: $(LESSON_SOURCES) $(wildcard src/*.h)
+	@sh cmake/need-compiler.sh "$(CXX)"
+	@mkdir -p build/run
+	$(CXX) -std=c++17 -O2 -o $@ $(LESSON_SOURCES)
+
+# The CMake builds need CMake, make and a C++ compiler; everything else is for
 # the tests and the other builds.
 build-deps:
 	@bash cmake/deps.sh build

@@ -2,7 +2,7 @@
 # Makes sure the Debian packages that building and testing need are installed.
 # As root it installs what is missing; otherwise it prints the commands to run
 # and fails. Quiet when everything is there already.
-#   deps.sh build   only what building the program needs (make run, make build)
+#   deps.sh build   only what the CMake build of the program needs (make build)
 #   deps.sh         that and everything the tests and the other builds need
 set -euo pipefail
 
@@ -19,6 +19,22 @@ test_packages=(
     emscripten node-acorn
     chromium chromium-driver python3-selenium
 )
+
+# Without dpkg there are no Debian packages to ask about: the build needs
+# only its commands, and the tests need Debian.
+if ! command -v dpkg-query >/dev/null 2>&1; then
+    if [ "${1:-all}" != build ]; then
+        echo "map-lesson: the tests and the other builds need Debian 12 or newer" >&2
+        exit 1
+    fi
+    missing=()
+    for command in cmake make "${CXX:-c++}"; do
+        command -v "$command" >/dev/null 2>&1 || missing+=("$command")
+    done
+    [ ${#missing[@]} -eq 0 ] && exit 0
+    echo "map-lesson: missing ${missing[*]}; install them with your system's package manager" >&2
+    exit 1
+fi
 
 packages=("${build_packages[@]}")
 if [ "${1:-all}" != build ]; then

@@ -1,0 +1,83 @@
+"""`make run` on a learner's machine: only make and a C++17 compiler, in a
+fresh copy of the project, with no CMake, no Debian package tools and no
+compiler but the one called `c++`."""
+
+import os
+import shutil
+import subprocess
+from pathlib import Path
+
+import pytest
+
+from lesson import whole_lesson
+
+# Commands a learner's machine may well not have: the build of everything
+# else, Debian's package tools, and every compiler (each case adds its own).
+NOT_ON_THE_MACHINE = ("cmake", "ctest", "cpack", "ccmake", "dpkg", "apt", "aptitude",
+                      "c++", "g++", "gcc", "cc", "c89", "c99", "cpp", "clang", "em++",
+                      "emcc", "x86_64-linux-gnu-", "i686-w64-mingw32-")
+
+
+def machine_path(folder, compiler=None):
+    """A folder of this machine's commands without the ones above, and with
+    `compiler` (if any) as `c++`: a PATH of its own for `make run`."""
+    folder.mkdir()
+    for directory in os.environ["PATH"].split(os.pathsep):
+        if not os.path.isdir(directory):
+            continue
+        for entry in os.scandir(directory):
+            name = entry.name
+            if name.startswith(NOT_ON_THE_MACHINE) or (folder / name).exists():
+                continue
+            if os.access(entry.path, os.X_OK) and not entry.is_dir():
+                (folder / name).symlink_to(entry.path)
+    if compiler:
+        found = shutil.which(compiler)
+        assert found, f"this machine has no {compiler} to test with"
+        (folder / "c++").symlink_to(found)
+    return str(folder)
+
+
+@pytest.fixture
+def project(request, tmp_path):
+    """A clean copy of the project, without any build."""
+    source = request.config.getoption("--source")
+    assert source, "run with --source=FOLDER"
+    copy = tmp_path / "project"
+    shutil.copytree(source, copy, symlinks=True,
+                    ignore=shutil.ignore_patterns("build", ".git", "__pycache__"))
+    return copy
+
+
+def make_run(project, path):
+    environment = {key: value for key, value in os.environ.items()
+                   if key not in ("CXX", "MAKEFLAGS", "MAKELEVEL", "MFLAGS")}
+    environment["PATH"] = path
+    return subprocess.run(["make", "run"], cwd=project, env=environment,
+                          stdin=subprocess.DEVNULL, capture_output=True, timeout=300, check=False)
+
+
+@pytest.mark.parametrize("compiler", ["g++", "clang++"])
+def test_make_run_builds_and_runs_the_lesson_with_only_make_and_cxx(project, tmp_path, compiler):
+    result = make_run(project, machine_path(tmp_path / "bin", compiler))
+    assert result.returncode == 0, result.stderr.decode(errors="replace")
+    lesson = whole_lesson()
+    assert result.stdout.endswith(lesson)
+    # Before the lesson, only the commands that make echoes as it runs them.
+    build_lines = result.stdout[:-len(lesson)].decode().splitlines()
+    assert build_lines and all(
+        line.startswith(("c++ ", "./build/run/map-lesson")) for line in build_lines), build_lines
+    assert (project / "build" / "run" / "map-lesson").is_file()
+    assert sorted(path.name for path in (project / "build").iterdir()) == ["run"]
+
+
+def test_make_run_without_a_compiler_says_so_and_installs_nothing(project, tmp_path):
+    result = make_run(project, machine_path(tmp_path / "bin"))
+    assert result.returncode != 0
+    errors = result.stderr.decode().splitlines()
+    said = [line for line in errors if line.startswith("map-lesson:")]
+    assert len(said) == 1, errors
+    assert "no C++ compiler" in said[0] and "apt install g++ make" in said[0]
+    assert "xcode-select --install" in said[0] and "dnf install gcc-c++ make" in said[0]
+    assert b"Installing" not in result.stdout
+    assert not (project / "build").exists()

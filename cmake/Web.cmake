@@ -22,12 +22,18 @@ target_link_options(map-lesson PRIVATE
     "SHELL:--js-library ${web_sources}/stdin.js")
 set_property(TARGET map-lesson APPEND PROPERTY LINK_DEPENDS ${web_sources}/stdin.js)
 
-# The terminal widget, at the version its lockfile pins.
+# The terminal widget and its fit addon, at the versions the lockfile pins,
+# and axe-core, which only the tests use.
 find_program(MAP_LESSON_NPM npm REQUIRED)
+find_program(MAP_LESSON_NODE node REQUIRED)
 set(npm_dir ${CMAKE_BINARY_DIR}/npm)
 set(xterm_dir ${npm_dir}/node_modules/@xterm/xterm)
+set(fit_dir ${npm_dir}/node_modules/@xterm/addon-fit)
+set(MAP_LESSON_AXE ${npm_dir}/node_modules/axe-core/axe.min.js)
 file(MAKE_DIRECTORY ${npm_dir})
-add_custom_command(OUTPUT ${xterm_dir}/lib/xterm.js ${xterm_dir}/css/xterm.css
+add_custom_command(
+    OUTPUT ${xterm_dir}/lib/xterm.js ${xterm_dir}/css/xterm.css ${fit_dir}/lib/addon-fit.js
+        ${MAP_LESSON_AXE}
     COMMAND ${CMAKE_COMMAND} -E copy ${web_sources}/package.json ${web_sources}/package-lock.json
         ${npm_dir}
     COMMAND ${MAP_LESSON_NPM} ci --ignore-scripts --no-audit --no-fund --silent
@@ -43,23 +49,20 @@ function(map_lesson_web_file source destination)
     set(web_files ${web_files} ${MAP_LESSON_WEB_DIR}/${destination} PARENT_SCOPE)
 endfunction()
 
-foreach(file index.html page.js page.css)
+foreach(file page.css loader.js terminal.js page.js)
     map_lesson_web_file(${web_sources}/${file} ${file})
 endforeach()
 map_lesson_web_file(${xterm_dir}/lib/xterm.js xterm/xterm.js)
 map_lesson_web_file(${xterm_dir}/css/xterm.css xterm/xterm.css)
+map_lesson_web_file(${fit_dir}/lib/addon-fit.js xterm/addon-fit.js)
 
-# The program's source, shown under the terminal: main.cpp first, then the rest.
+# The program's source is written into the page itself, under the terminal.
 file(GLOB program_sources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.h)
-set(names "\"main.cpp\"")
-foreach(source ${program_sources})
-    get_filename_component(name ${source} NAME)
-    map_lesson_web_file(${source} src/${name})
-    if(NOT name STREQUAL "main.cpp")
-        string(APPEND names ", \"${name}\"")
-    endif()
-endforeach()
-file(GENERATE OUTPUT ${MAP_LESSON_WEB_DIR}/src/files.json CONTENT "[${names}]\n")
+add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/index.html
+    COMMAND ${MAP_LESSON_NODE} ${web_sources}/embed-source.js ${web_sources}/index.html
+        ${MAP_LESSON_WEB_DIR}/index.html ${program_sources}
+    DEPENDS ${web_sources}/embed-source.js ${web_sources}/index.html ${program_sources})
+list(APPEND web_files ${MAP_LESSON_WEB_DIR}/index.html)
 
 add_custom_target(web ALL DEPENDS ${web_files})

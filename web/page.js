@@ -1,83 +1,120 @@
-// The web page around the lesson: a terminal (xterm.js) that runs the
-// lesson's WebAssembly module, types keys into it as a line-buffered console
-// does, and shows the source that is running.
+// The web page around the lesson: it runs the lesson's WebAssembly module in
+// the terminal, says in the status line what the lesson is doing, gives the
+// screen's text to screen readers at each pause, and offers Continue for
+// those without a keyboard.
 'use strict';
 
 (function () {
-  const terminal = new Terminal({ cols: 80, rows: 30, convertEol: true });
-  terminal.open(document.getElementById('terminal'));
   const status = document.getElementById('status');
+  const screenText = document.getElementById('screen-text');
   const encoder = new TextEncoder();
+  // The pauses are the source's own reads of one key.
+  const mainSource = document.querySelector('#source [data-file="main.cpp"]');
+  const pauses = (mainSource ? mainSource.textContent.match(/std::cin\.get\(\)/g) || [] : []).length;
+  // On a touch screen a focused terminal brings up the keyboard: leave the
+  // focus where the learner put it.
+  const touch = window.matchMedia('(pointer: coarse)').matches;
 
-  // The module of the run in progress; null once it has ended. A new run
-  // leaves the old one waiting for a key that never comes.
+  // The run that takes the keys, once its program runs; null when none does.
   let lesson = null;
-  // The line being typed: a console hands it over only at Enter.
-  let line = '';
+  // Each start counts: a load that finishes after a newer start is dropped.
+  let starts = 0;
 
-  // Keys as a console gives them: echoed as typed, Backspace edits the line,
-  // and Enter ends it; the line then reaches the program with its line end,
-  // so a letter and Enter are two characters, and end two waits. Arrow and
-  // function keys arrive as escape sequences: the console ignores them.
-  terminal.onData(function (data) {
-    if (lesson === null || data.startsWith('\x1b')) {
-      return;
-    }
-    for (const key of data) {
-      if (key === '\r') {
-        terminal.write('\r\n');
-        lesson.pressKeys(encoder.encode(line + '\n'));
-        line = '';
-      } else if (key === '\x7f' || key === '\b') {
-        if (line.length > 0) {
-          line = line.slice(0, -1);
-          terminal.write('\b \b');
-        }
-      } else if (key >= ' ') {
-        line += key;
-        terminal.write(key);
-      }
-    }
+  const screen = createConsole(document.getElementById('terminal'), {
+    accepting: () => lesson !== null && lesson.running,
+    line: (text) => lesson.pressKeys(encoder.encode(text)),
   });
 
-  function start() {
-    terminal.reset();
-    line = '';
-    status.textContent = 'Running: press Enter at each pause.';
+  function say(text) {
+    status.textContent = text;
+  }
+
+  // One announcement of the whole screen, once the terminal shows it all.
+  function announceScreen(then) {
+    screen.afterOutput(function () {
+      const lines = screen.screenLines().filter((text) => text.trim() !== '').map(function (text) {
+        const line = document.createElement('p');
+        line.textContent = text;
+        return line;
+      });
+      screenText.replaceChildren(...lines);
+      then();
+    });
+  }
+
+  async function start() {
+    const attempt = ++starts;
+    lesson = null;
+    screen.clear();
+    say('Loading the lesson…');
+    let compiled;
+    try {
+      compiled = await lessonLoader.load((far) => {
+        if (attempt === starts) {
+          say(`Loading the lesson… ${far}`);
+        }
+      });
+    } catch (error) {
+      if (attempt === starts) {
+        say(`The lesson could not be loaded: ${error.message}. Start again tries once more.`);
+      }
+      return;
+    }
+    if (attempt !== starts) {
+      return;
+    }
     const run = {
-      print: function (text) {
+      running: false,
+      instantiateWasm: lessonLoader.instantiator(compiled),
+      onRuntimeInitialized: () => {
+        run.running = true;
+      },
+      print: (text) => {
         if (lesson === run) {
-          terminal.write(text + '\n');
+          screen.terminal.write(text + '\n');
         }
       },
-      onExit: function (code) {
+      // The program's own standard error belongs on the screen; what the
+      // runtime says about itself before or after the program is for the
+      // browser's console.
+      printErr: (text) => {
+        if (lesson === run && run.running) {
+          screen.terminal.write(text + '\n');
+        } else {
+          console.warn(text);
+        }
+      },
+      onWait: (read) => {
+        if (lesson === run) {
+          announceScreen(() => say(`Waiting for Enter at pause ${read} of ${pauses}.`));
+        }
+      },
+      onExit: (code) => {
         if (lesson === run) {
           lesson = null;
-          status.textContent = 'The lesson has ended (exit status ' + code + ').';
+          announceScreen(() => say(`The lesson has ended (exit status ${code}).`));
+        }
+      },
+      onAbort: () => {
+        run.running = false;
+        if (lesson === run) {
+          lesson = null;
+          say('The lesson stopped with an internal error. Start again runs it anew.');
         }
       },
     };
-    run.printErr = run.print;
     lesson = run;
     createLesson(run);
-    terminal.focus();
+    if (!touch) {
+      screen.terminal.focus();
+    }
   }
 
+  // Continue is the Enter key for those without one: the same key, sent
+  // through the terminal as if typed there.
+  document.getElementById('continue').addEventListener('click', function () {
+    screen.terminal.input('\r');
+  });
   document.getElementById('start-again').addEventListener('click', start);
   start();
-
-  // The program's own source, copied beside the page when it was built.
-  const source = document.getElementById('source');
-  fetch('src/files.json')
-    .then((response) => response.json())
-    .then(async function (files) {
-      for (const name of files) {
-        const text = await (await fetch('src/' + name)).text();
-        const heading = document.createElement('h3');
-        heading.textContent = 'src/' + name;
-        const code = document.createElement('pre');
-        code.textContent = text;
-        source.append(heading, code);
-      }
-    });
 })();

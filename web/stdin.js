@@ -2,13 +2,16 @@
 // input, answered with the bytes that the page (or a test runner) hands over
 // through Module.pressKeys(bytes) and, at the end of input, Module.endOfInput().
 // Each read that finds no byte waits for one: Asyncify unwinds the
-// WebAssembly stack and resumes it when the byte comes.
+// WebAssembly stack and resumes it when the byte comes. Module.onWait(n), if
+// given, hears that the program waits in its n-th read.
 mergeInto(LibraryManager.library, {
   $Keyboard: {
     pending: [],
     ended: false,
     // The read that waits, if one does: it takes a byte, or null at the end.
     waiting: null,
+    // How many reads the program has made: the number of the pause it is at.
+    reads: 0,
     handOver: function () {
       if (Keyboard.waiting !== null && (Keyboard.pending.length > 0 || Keyboard.ended)) {
         var take = Keyboard.waiting;
@@ -65,7 +68,12 @@ mergeInto(LibraryManager.library, {
         HEAPU32[pnum >> 2] = count;
         wakeUp(0);
       };
+      Keyboard.reads++;
       Keyboard.handOver();
+      // No key was typed ahead: the program now waits, and the page may say so.
+      if (Keyboard.waiting !== null && Module['onWait']) {
+        Module['onWait'](Keyboard.reads);
+      }
     });
   },
 });

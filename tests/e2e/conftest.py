@@ -21,6 +21,7 @@ def pytest_addoption(parser):
     parser.addoption("--cxx", default="", help="the C++ compiler that builds the experiments")
     parser.addoption("--web", default="", help="the folder of the web page")
     parser.addoption("--screenshot", default="", help="where to save a picture of the page")
+    parser.addoption("--axe", default="", help="axe-core's axe.min.js, to check the page with")
     parser.addoption(
         "--max-args", type=int, default=20000,
         help="how many arguments to pass at most (a Windows command line is short)")

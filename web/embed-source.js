@@ -1,0 +1,33 @@
+// Writes the program's source into the page when it is built, so that it is
+// part of the first paint and readable without JavaScript.
+// Usage: node embed-source.js TEMPLATE OUTPUT SOURCE...
+'use strict';
+const fs = require('fs');
+const path = require('path');
+
+const [template, output, ...sources] = process.argv.slice(2);
+
+function escape(text) {
+  return text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+}
+
+// main.cpp first: the lesson itself; then the rest by name.
+const files = sources.map((file) => ({ file, name: path.basename(file) }))
+  .sort((a, b) => (a.name === 'main.cpp' ? -1 : b.name === 'main.cpp' ? 1
+                   : a.name.localeCompare(b.name)));
+
+const listings = files.map(function ({ file, name }) {
+  const id = 'source-' + name.replace(/[^A-Za-z0-9]/g, '-');
+  const text = fs.readFileSync(file, 'utf8');
+  // A listing scrolls inside itself: it takes the focus, so that the
+  // keyboard can scroll it too, and is named by its heading.
+  return `<h3 id="${id}">src/${escape(name)}</h3>\n` +
+    `<pre tabindex="0" role="region" aria-labelledby="${id}" data-file="${escape(name)}">` +
+    `<code>${escape(text)}</code></pre>`;
+}).join('\n');
+
+const page = fs.readFileSync(template, 'utf8');
+if (!page.includes('<!-- source -->')) {
+  throw new Error(`${template} has no <!-- source --> to replace`);
+}
+fs.writeFileSync(output, page.replace('<!-- source -->', () => listings));

@@ -9,13 +9,14 @@
 #   make package  write the release packages under build/*/packages
 #   make lint     clang-format, clang-tidy and cppcheck; any finding fails
 #   make bench    what one whole lesson costs, beside the floor and bare C++
+#   make lighthouse  Lighthouse's scores for the web page, served by nginx with gzip
 #   make test     install what the tests need, build everything, run every test
 
 TEST_PRESETS := release deb debug asan clang wasm win32
 PREFIX ?= /usr/local
 MAKEFLAGS += --no-print-directory
 
-.PHONY: run build install windows web screenshot package lint bench test deps build-deps
+.PHONY: run build install windows web screenshot lighthouse package lint bench test deps build-deps
 
 # The lesson is a few source files and the standard library: one compiler
 # command builds it, with `c++`, the name every platform gives its compiler
@@ -61,7 +62,14 @@ web: deps configure-wasm
 screenshot: web
 	/usr/bin/python3 -m pytest -q -p no:cacheprovider --rootdir=tests/e2e \
 	    --lesson=build/web/map-lesson.js --web=build/web --screenshot=$(CURDIR)/docs/web-page.png \
-	    tests/e2e/test_web.py::test_the_page_shows_the_five_screens_and_waits
+	    "tests/e2e/test_web.py::test_the_page_shows_the_five_screens_and_waits[chromium]"
+
+# Lighthouse at the version its lockfile pins, installed under build/.
+lighthouse: web
+	@mkdir -p build/lighthouse
+	cp bench/lighthouse/package.json bench/lighthouse/package-lock.json build/lighthouse/
+	cd build/lighthouse && npm ci --ignore-scripts --no-audit --no-fund --silent
+	/usr/bin/python3 bench/lighthouse.py build/web build/lighthouse/node_modules/.bin/lighthouse
 
 package: build windows configure-deb
 	cmake --build --preset deb

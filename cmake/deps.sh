@@ -18,6 +18,8 @@ test_packages=(
     wine wine32:i386
     emscripten node-acorn
     chromium chromium-driver python3-selenium
+    webkit2gtk-driver xvfb
+    nginx
 )
 
 # Without dpkg there are no Debian packages to ask about: the build needs

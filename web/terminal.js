@@ -8,29 +8,42 @@
 const MIN_COLUMNS = 48;
 const MAX_COLUMNS = 80;
 const ROWS = 20;
-const FONT_SIZES = [15, 14, 13, 12, 11, 10, 9];
+const LARGEST_FONT = 15;
+const SMALLEST_FONT = 9;
 
 // keys.accepting() says whether a program takes keys now; keys.line(text)
 // hands it a finished line.
 function createConsole(element, keys) {
   const terminal = new Terminal({ cols: MAX_COLUMNS, rows: ROWS, convertEol: true,
-                                  fontSize: FONT_SIZES[0] });
+                                  fontSize: LARGEST_FONT });
   const fit = new FitAddon.FitAddon();
   terminal.loadAddon(fit);
   terminal.open(element);
   // The lesson has no use for Tab: left to the browser, it moves the focus.
   terminal.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
 
+  // The width of a character grows with the font: one measure at the
+  // largest font tells the size that fits, and a step down corrects the
+  // rounding of the cells: the page is laid out once or twice, not once
+  // for every size.
   function fitWidth() {
-    for (const size of FONT_SIZES) {
-      terminal.options.fontSize = size;
-      const proposed = fit.proposeDimensions();
-      const columns = proposed ? proposed.cols : MAX_COLUMNS;
-      if (columns >= MIN_COLUMNS || size === FONT_SIZES[FONT_SIZES.length - 1]) {
-        terminal.resize(Math.min(columns, MAX_COLUMNS), ROWS);
-        return;
-      }
+    terminal.options.fontSize = LARGEST_FONT;
+    const proposed = fit.proposeDimensions();
+    if (!proposed) {
+      return;
     }
+    let columns = proposed.cols;
+    let size = Math.floor((LARGEST_FONT * columns) / MIN_COLUMNS);
+    size = Math.max(SMALLEST_FONT, Math.min(LARGEST_FONT, size));
+    while (size < LARGEST_FONT) {
+      terminal.options.fontSize = size;
+      columns = fit.proposeDimensions().cols;
+      if (columns >= MIN_COLUMNS || size === SMALLEST_FONT) {
+        break;
+      }
+      size--;
+    }
+    terminal.resize(Math.min(columns, MAX_COLUMNS), ROWS);
   }
   fitWidth();
   window.addEventListener('resize', fitWidth);
@@ -69,9 +82,10 @@ function createConsole(element, keys) {
       terminal.reset();
       line = '';
     },
-    // Calls back once everything written so far is on the screen.
+    // Calls back once everything written so far is on the screen: parsed,
+    // and then drawn in the next frame.
     afterOutput(callback) {
-      terminal.write('', callback);
+      terminal.write('', () => requestAnimationFrame(() => callback()));
     },
     // The visible rows as text, without the empty rows at the bottom.
     screenLines() {

@@ -6,6 +6,7 @@ import functools
 import http.server
 import os
 import shutil
+import subprocess
 import tempfile
 import threading
 import time
@@ -103,6 +104,46 @@ def browser():
     shutil.rmtree(profile, ignore_errors=True)
 
 
+@pytest.fixture(scope="module")
+def webkit():
+    """WebKit, the engine of Safari on every iPhone and iPad: WebKitGTK's
+    MiniBrowser driven by WebKitWebDriver, on an X server of its own."""
+    from selenium import webdriver
+    from selenium.webdriver.webkitgtk.options import Options
+
+    driver_path = os.environ.get("MAP_LESSON_WEBKITDRIVER") or shutil.which("WebKitWebDriver")
+    browser_path = os.environ.get("MAP_LESSON_MINIBROWSER") or next(
+        iter(sorted(Path("/usr/lib").glob("*/webkit2gtk-4.*/MiniBrowser"))), None)
+    xvfb = shutil.which("Xvfb")
+    if not driver_path or not browser_path or not xvfb:
+        pytest.fail("needs WebKitWebDriver, MiniBrowser and Xvfb "
+                    "(Debian's webkit2gtk-driver, xvfb)")
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen([xvfb, "-displayfd", str(write_end), "-nolisten", "tcp",
+                               "-screen", "0", "1280x1024x24"], pass_fds=(write_end,),
+                              stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as display:
+        number = display.readline().strip()
+    assert number, "Xvfb did not start"
+    saved = os.environ.get("DISPLAY")
+    os.environ["DISPLAY"] = f":{number}"
+    options = Options()
+    options.binary_location = str(browser_path)
+    options.add_argument("--automation")
+    try:
+        driver = webdriver.WebKitGTK(executable_path=driver_path, options=options)
+    finally:
+        if saved is None:
+            del os.environ["DISPLAY"]
+        else:
+            os.environ["DISPLAY"] = saved
+    yield driver
+    driver.quit()
+    server.terminate()
+    server.wait()
+
+
 class Page:
     def __init__(self, driver):
         from selenium.webdriver.common.by import By
@@ -178,6 +219,18 @@ def page(browser, page_url):
     assert browser.get_log("browser") == [], "the page wrote to the browser's console"
 
 
+@pytest.fixture(params=["chromium", "webkit"])
+def any_page(request, page_url):
+    """The page in each engine: Chromium, and WebKit, which has no console
+    log to read over WebDriver."""
+    if request.param == "chromium":
+        yield request.getfixturevalue("page")
+    else:
+        driver = request.getfixturevalue("webkit")
+        driver.get(page_url)
+        yield Page(driver)
+
+
 def assert_five_screens_and_waits(page, screenshot=""):
     screens = expected_screens(True)
     for index, rows in enumerate(screens):
@@ -192,11 +245,12 @@ def assert_five_screens_and_waits(page, screenshot=""):
     assert page.rows() == screens[-1]
 
 
-def test_the_page_shows_the_five_screens_and_waits(page, request):
-    assert_five_screens_and_waits(page, request.config.getoption("--screenshot"))
+def test_the_page_shows_the_five_screens_and_waits(any_page, request):
+    assert_five_screens_and_waits(any_page, request.config.getoption("--screenshot"))
 
 
-def test_a_letter_and_enter_end_two_waits_and_backspace_edits(page):
+def test_a_letter_and_enter_end_two_waits_and_backspace_edits(any_page):
+    page = any_page
     screens = expected_screens(True)
     first = screens[0]
     assert page.wait_for(first) == first
@@ -215,7 +269,8 @@ def test_a_letter_and_enter_end_two_waits_and_backspace_edits(page):
     page.assert_waits(screens[2])
 
 
-def test_start_again_runs_the_lesson_anew(page):
+def test_start_again_runs_the_lesson_anew(any_page):
+    page = any_page
     screens = expected_screens(True)
     assert page.wait_for(screens[0]) == screens[0]
     page.type(page.keys.ENTER)

@@ -19,7 +19,12 @@ target_link_options(map-lesson PRIVATE
     -sEXIT_RUNTIME=1
     -sASYNCIFY=1
     -sASYNCIFY_IMPORTS=wasi_snapshot_preview1.fd_read
+    -sEXPORTED_FUNCTIONS=_main,_lessonTree
+    -sEXPORTED_RUNTIME_METHODS=UTF8ToString
     "SHELL:--js-library ${web_sources}/stdin.js")
+# The page reads the roster's real tree from the running program: a reader
+# that only the web page's module holds.
+target_sources(map-lesson PRIVATE ${web_sources}/tree_reader.cpp)
 set_property(TARGET map-lesson APPEND PROPERTY LINK_DEPENDS ${web_sources}/stdin.js)
 
 # The terminal widget and its fit addon, at the versions the lockfile pins,
@@ -49,7 +54,7 @@ function(map_lesson_web_file source destination)
     set(web_files ${web_files} ${MAP_LESSON_WEB_DIR}/${destination} PARENT_SCOPE)
 endfunction()
 
-foreach(file page.css loader.js terminal.js page.js)
+foreach(file page.css loader.js terminal.js tree.js ran.js page.js)
     map_lesson_web_file(${web_sources}/${file} ${file})
 endforeach()
 map_lesson_web_file(${xterm_dir}/lib/xterm.js xterm/xterm.js)

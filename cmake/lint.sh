@@ -5,8 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/debug}
 
-mapfile -t sources < <(find src tests bench -name '*.cpp' -o -name '*.h' -o -name '*.c' | sort)
-mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep -E '\.(c|cpp)$')
+# The web page's reader of the tree is formatted too; only Emscripten compiles it.
+mapfile -t sources < <(find src tests bench web -name '*.cpp' -o -name '*.h' -o -name '*.c' | sort)
+mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep -E '\.(c|cpp)$' | grep -v '^web/')
 
 echo "clang-format: ${#sources[@]} files"
 clang-format --dry-run -Werror "${sources[@]}"

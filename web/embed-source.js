@@ -18,12 +18,15 @@ const files = sources.map((file) => ({ file, name: path.basename(file) }))
 
 const listings = files.map(function ({ file, name }) {
   const id = 'source-' + name.replace(/[^A-Za-z0-9]/g, '-');
-  const text = fs.readFileSync(file, 'utf8');
+  // Each line is an element of its own, numbered from 1, so that the page
+  // can mark the lines that ran.
+  const lines = fs.readFileSync(file, 'utf8').split(/(?<=\n)/).map(
+    (line, index) => `<span class="line" data-line="${index + 1}">${escape(line)}</span>`);
   // A listing scrolls inside itself: it takes the focus, so that the
   // keyboard can scroll it too, and is named by its heading.
   return `<h3 id="${id}">src/${escape(name)}</h3>\n` +
     `<pre tabindex="0" role="region" aria-labelledby="${id}" data-file="${escape(name)}">` +
-    `<code>${escape(text)}</code></pre>`;
+    `<code>${lines.join('')}</code></pre>`;
 }).join('\n');
 
 const page = fs.readFileSync(template, 'utf8');

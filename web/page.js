@@ -1,16 +1,17 @@
 // The web page around the lesson: it runs the lesson's WebAssembly module in
-// the terminal, says in the status line what the lesson is doing, gives the
-// screen's text to screen readers at each pause, and offers Continue for
-// those without a keyboard.
+// the terminal, says in the status line what the lesson is doing, shows the
+// roster's tree and the lines that ran at each pause, gives the screen's
+// text to screen readers, and offers Continue for those without a keyboard.
 'use strict';
 
 (function () {
   const status = document.getElementById('status');
   const screenText = document.getElementById('screen-text');
   const encoder = new TextEncoder();
+  const figure = document.getElementById('tree');
   // The pauses are the source's own reads of one key.
   const mainSource = document.querySelector('#source [data-file="main.cpp"]');
-  const pauses = (mainSource ? mainSource.textContent.match(/std::cin\.get\(\)/g) || [] : []).length;
+  const pauses = ranLines.count(mainSource);
   // On a touch screen a focused terminal brings up the keyboard: leave the
   // focus where the learner put it.
   const touch = window.matchMedia('(pointer: coarse)').matches;
@@ -29,15 +30,29 @@
     status.textContent = text;
   }
 
-  // One announcement of the whole screen, once the terminal shows it all.
-  function announceScreen(then) {
+  // The tree last drawn, to tell what an erase changed.
+  let drawnTree = null;
+
+  // The roster's tree, read from the program while it is paused.
+  function readTree(run) {
+    return JSON.parse(run.UTF8ToString(run._lessonTree()));
+  }
+
+  // Once the terminal shows it all, at pause (or, past the last, at the
+  // end): the tree and the lines that ran are shown, and the screen and the
+  // tree's summary are announced at once.
+  function showPause(pause, tree, then) {
     screen.afterOutput(function () {
-      const lines = screen.screenLines().filter((text) => text.trim() !== '').map(function (text) {
+      const summary = lessonTree.show(figure, tree, drawnTree);
+      drawnTree = tree;
+      ranLines.mark(mainSource, pause);
+      const lines = screen.screenLines().filter((text) => text.trim() !== '');
+      lines.push(summary);
+      screenText.replaceChildren(...lines.map(function (text) {
         const line = document.createElement('p');
         line.textContent = text;
         return line;
-      });
-      screenText.replaceChildren(...lines);
+      }));
       then();
     });
   }
@@ -45,6 +60,7 @@
   async function start() {
     const attempt = ++starts;
     lesson = null;
+    drawnTree = null;
     screen.clear();
     say('Loading the lesson…');
     let compiled;
@@ -86,13 +102,18 @@
       },
       onWait: (read) => {
         if (lesson === run) {
-          announceScreen(() => say(`Waiting for Enter at pause ${read} of ${pauses}.`));
+          showPause(read, readTree(run), () => say(`Waiting for Enter at pause ${read} of ${pauses}.`));
         }
+      },
+      // The last look at the roster, before exit destroys it.
+      onMainReturn: () => {
+        run.lastTree = readTree(run);
       },
       onExit: (code) => {
         if (lesson === run) {
           lesson = null;
-          announceScreen(() => say(`The lesson has ended (exit status ${code}).`));
+          showPause(pauses + 1, run.lastTree || { root: null },
+                    () => say(`The lesson has ended (exit status ${code}).`));
         }
       },
       onAbort: () => {

@@ -3,7 +3,9 @@
 // through Module.pressKeys(bytes) and, at the end of input, Module.endOfInput().
 // Each read that finds no byte waits for one: Asyncify unwinds the
 // WebAssembly stack and resumes it when the byte comes. Module.onWait(n), if
-// given, hears that the program waits in its n-th read.
+// given, hears that the program waits in its n-th read, and
+// Module.onMainReturn(status) that main has returned, while the globals
+// still stand.
 mergeInto(LibraryManager.library, {
   $Keyboard: {
     pending: [],
@@ -42,6 +44,9 @@ mergeInto(LibraryManager.library, {
       // flushed and Module.onExit() hears the status.
       Keyboard.endWatched = true;
       Asyncify.whenDone().then(function (status) {
+        if (Module['onMainReturn']) {
+          Module['onMainReturn'](status);
+        }
         try {
           exit(status);
         } catch (thrown) {

@@ -9,23 +9,36 @@ set(web_sources ${PROJECT_SOURCE_DIR}/web)
 # lesson anew. Its read of standard input waits for the page's keys
 # (web/stdin.js): Asyncify lets that import pause the C++ code and resume it.
 # EXIT_RUNTIME makes exit() destroy the globals and report the exit status;
-# web/stdin.js calls it once main has returned.
-set_target_properties(map-lesson PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${MAP_LESSON_WEB_DIR})
-target_link_options(map-lesson PRIVATE
-    -Os
-    -sMODULARIZE=1
-    -sEXPORT_NAME=createLesson
-    -sENVIRONMENT=web,node
-    -sEXIT_RUNTIME=1
-    -sASYNCIFY=1
-    -sASYNCIFY_IMPORTS=wasi_snapshot_preview1.fd_read
-    -sEXPORTED_FUNCTIONS=_main,_lessonTree
-    -sEXPORTED_RUNTIME_METHODS=UTF8ToString
-    "SHELL:--js-library ${web_sources}/stdin.js")
-# The page reads the roster's real tree from the running program: a reader
-# that only the web page's module holds.
-target_sources(map-lesson PRIVATE ${web_sources}/tree_reader.cpp)
-set_property(TARGET map-lesson APPEND PROPERTY LINK_DEPENDS ${web_sources}/stdin.js)
+# web/stdin.js calls it once main has returned. The page reads the roster's
+# real tree from the running program, through a reader that only the web
+# page's modules hold. The lesson as shipped and each experiment are such a
+# module. CATCH_EXCEPTIONS makes C++ exceptions caught (in JavaScript:
+# WebAssembly's own exceptions do not mix with Asyncify), so that main's
+# handlers report them as natively; it costs about 100 KB, which the
+# experiments that throw need and the lesson's first load is spared.
+function(map_lesson_web_module target folder)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "CATCH_EXCEPTIONS" "" "")
+    target_sources(${target} PRIVATE ${web_sources}/tree_reader.cpp)
+    set_target_properties(${target} PROPERTIES
+        RUNTIME_OUTPUT_DIRECTORY ${folder} OUTPUT_NAME map-lesson)
+    if(arg_CATCH_EXCEPTIONS)
+        target_compile_options(${target} PRIVATE -fexceptions)
+        target_link_options(${target} PRIVATE -fexceptions)
+    endif()
+    target_link_options(${target} PRIVATE
+        -Os
+        -sMODULARIZE=1
+        -sEXPORT_NAME=createLesson
+        -sENVIRONMENT=web,node
+        -sEXIT_RUNTIME=1
+        -sASYNCIFY=1
+        -sASYNCIFY_IMPORTS=wasi_snapshot_preview1.fd_read
+        -sEXPORTED_FUNCTIONS=_main,_lessonTree
+        -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+        "SHELL:--js-library ${web_sources}/stdin.js")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web_sources}/stdin.js)
+endfunction()
+map_lesson_web_module(map-lesson ${MAP_LESSON_WEB_DIR})
 
 # The terminal widget and its fit addon, at the versions the lockfile pins,
 # and axe-core, which only the tests use.
@@ -54,7 +67,7 @@ function(map_lesson_web_file source destination)
     set(web_files ${web_files} ${MAP_LESSON_WEB_DIR}/${destination} PARENT_SCOPE)
 endfunction()
 
-foreach(file page.css loader.js terminal.js tree.js ran.js page.js)
+foreach(file page.css loader.js terminal.js tree.js ran.js page.js experiments.js)
     map_lesson_web_file(${web_sources}/${file} ${file})
 endforeach()
 map_lesson_web_file(${xterm_dir}/lib/xterm.js xterm/xterm.js)
@@ -69,5 +82,7 @@ add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/index.html
         ${MAP_LESSON_WEB_DIR}/index.html ${program_sources}
     DEPENDS ${web_sources}/embed-source.js ${web_sources}/index.html ${program_sources})
 list(APPEND web_files ${MAP_LESSON_WEB_DIR}/index.html)
+
+include(cmake/WebExperiments.cmake)
 
 add_custom_target(web ALL DEPENDS ${web_files})

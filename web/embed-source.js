@@ -1,11 +1,20 @@
 // Writes the program's source into the page when it is built, so that it is
-// part of the first paint and readable without JavaScript.
-// Usage: node embed-source.js TEMPLATE OUTPUT SOURCE...
+// part of the first paint and readable without JavaScript; for an
+// experiment, its listings alone (TEMPLATE "-"), its changed lines marked.
+// Usage: node embed-source.js [--experiment=experiment.json] TEMPLATE OUTPUT SOURCE...
 'use strict';
 const fs = require('fs');
 const path = require('path');
 
-const [template, output, ...sources] = process.argv.slice(2);
+const options = process.argv.slice(2).filter((word) => word.startsWith('--experiment='));
+const [template, output, ...sources] = process.argv.slice(2).filter((word) => !options.includes(word));
+// The lines an experiment changed, in the one file it changes.
+const experiment = options.length > 0
+  ? JSON.parse(fs.readFileSync(options[0].slice('--experiment='.length), 'utf8')) : null;
+function changed(name, number) {
+  return experiment !== null && path.basename(experiment.file) === name &&
+    experiment.changed.includes(number);
+}
 
 function escape(text) {
   return text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
@@ -21,7 +30,8 @@ const listings = files.map(function ({ file, name }) {
   // Each line is an element of its own, numbered from 1, so that the page
   // can mark the lines that ran.
   const lines = fs.readFileSync(file, 'utf8').split(/(?<=\n)/).map(
-    (line, index) => `<span class="line" data-line="${index + 1}">${escape(line)}</span>`);
+    (line, index) => `<span class="line${changed(name, index + 1) ? ' changed' : ''}" ` +
+      `data-line="${index + 1}">${escape(line)}</span>`);
   // A listing scrolls inside itself: it takes the focus, so that the
   // keyboard can scroll it too, and is named by its heading.
   return `<h3 id="${id}">src/${escape(name)}</h3>\n` +
@@ -29,6 +39,10 @@ const listings = files.map(function ({ file, name }) {
     `<code>${lines.join('')}</code></pre>`;
 }).join('\n');
 
+if (template === '-') {
+  fs.writeFileSync(output, listings + '\n');
+  process.exit(0);
+}
 const page = fs.readFileSync(template, 'utf8');
 if (!page.includes('<!-- source -->')) {
   throw new Error(`${template} has no <!-- source --> to replace`);

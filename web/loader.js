@@ -1,13 +1,15 @@
-// Loading the lesson's WebAssembly: fetched and compiled once, with how far
-// the download has come, and instantiated afresh for every run. A load that
-// fails rejects with the reason in plain words.
+// Loading a lesson's module: the lesson as shipped (folder '') or an
+// experiment's (folder 'experiments/N/'). Each is fetched and compiled once,
+// with how far the download has come, and instantiated afresh for every
+// run. A load that fails rejects with the reason in plain words.
 'use strict';
 
 const lessonLoader = (function () {
-  const url = 'map-lesson.wasm';
-  let compiled = null;
+  // folder -> the promise of { create, compiled }; a failed load is
+  // forgotten, so that trying again fetches anew.
+  const loads = new Map();
 
-  async function download(onProgress) {
+  async function download(url, onProgress) {
     let response;
     try {
       response = await fetch(url);
@@ -38,23 +40,49 @@ const lessonLoader = (function () {
     return new Blob(chunks).arrayBuffer();
   }
 
-  async function load(onProgress) {
+  // Every module's script defines the same global createLesson: an
+  // experiment's is taken from it, and the shipped lesson's put back.
+  function loadScript(url) {
+    const shipped = window.createLesson;
+    return new Promise(function (resolve, reject) {
+      const script = document.createElement('script');
+      script.src = url;
+      script.onload = function () {
+        const create = window.createLesson;
+        window.createLesson = shipped;
+        script.remove();
+        resolve(create);
+      };
+      script.onerror = () => reject(new Error(`the server did not send ${url}`));
+      document.head.append(script);
+    });
+  }
+
+  async function fetchAndCompile(folder, onProgress) {
     if (typeof WebAssembly !== 'object' || typeof WebAssembly.compile !== 'function') {
       throw new Error('this browser does not run WebAssembly');
     }
-    if (typeof createLesson !== 'function') {
-      throw new Error('the server did not send map-lesson.js');
+    const create = folder === '' ? window.createLesson : await loadScript(`${folder}map-lesson.js`);
+    if (typeof create !== 'function') {
+      throw new Error(`the server did not send ${folder}map-lesson.js`);
     }
-    if (compiled === null) {
-      const bytes = await download(onProgress);
-      try {
-        compiled = await WebAssembly.compile(bytes);
-      } catch (error) {
-        console.warn(error);
-        throw new Error(`${url} is damaged`);
-      }
+    const url = `${folder}map-lesson.wasm`;
+    const bytes = await download(url, onProgress);
+    try {
+      return { create, compiled: await WebAssembly.compile(bytes) };
+    } catch (error) {
+      console.warn(error);
+      throw new Error(`${url} is damaged`);
     }
-    return compiled;
+  }
+
+  function load(folder, onProgress) {
+    if (!loads.has(folder)) {
+      const loading = fetchAndCompile(folder, onProgress);
+      loading.catch(() => loads.delete(folder));
+      loads.set(folder, loading);
+    }
+    return loads.get(folder);
   }
 
   // The runtime's hook for making the instance itself: from the module that

@@ -1,25 +1,28 @@
-// The web page around the lesson: it runs the lesson's WebAssembly module in
+// The web page around the lesson: it runs a lesson's WebAssembly module in
 // the terminal, says in the status line what the lesson is doing, shows the
 // roster's tree and the lines that ran at each pause, gives the screen's
 // text to screen readers, and offers Continue for those without a keyboard.
+// lessonPage.run(folder) runs another lesson's module (an experiment's),
+// whose source the page shows by then.
 'use strict';
 
-(function () {
+const lessonPage = (function () {
   const status = document.getElementById('status');
   const screenText = document.getElementById('screen-text');
   const encoder = new TextEncoder();
   const figure = document.getElementById('tree');
-  // The pauses are the source's own reads of one key.
-  const mainSource = document.querySelector('#source [data-file="main.cpp"]');
-  const pauses = ranLines.count(mainSource);
   // On a touch screen a focused terminal brings up the keyboard: leave the
   // focus where the learner put it.
   const touch = window.matchMedia('(pointer: coarse)').matches;
 
+  // The module that runs: '' for the lesson as shipped.
+  let folder = '';
   // The run that takes the keys, once its program runs; null when none does.
   let lesson = null;
   // Each start counts: a load that finishes after a newer start is dropped.
   let starts = 0;
+  // The tree last drawn, to tell what an erase changed.
+  let drawnTree = null;
 
   const screen = createConsole(document.getElementById('terminal'), {
     accepting: () => lesson !== null && lesson.running,
@@ -30,9 +33,6 @@
     status.textContent = text;
   }
 
-  // The tree last drawn, to tell what an erase changed.
-  let drawnTree = null;
-
   // The roster's tree, read from the program while it is paused.
   function readTree(run) {
     return JSON.parse(run.UTF8ToString(run._lessonTree()));
@@ -41,11 +41,11 @@
   // Once the terminal shows it all, at pause (or, past the last, at the
   // end): the tree and the lines that ran are shown, and the screen and the
   // tree's summary are announced at once.
-  function showPause(pause, tree, then) {
+  function showPause(run, pause, tree, then) {
     screen.afterOutput(function () {
       const summary = lessonTree.show(figure, tree, drawnTree);
       drawnTree = tree;
-      ranLines.mark(mainSource, pause);
+      ranLines.mark(run.source, pause);
       const lines = screen.screenLines().filter((text) => text.trim() !== '');
       lines.push(summary);
       screenText.replaceChildren(...lines.map(function (text) {
@@ -63,9 +63,9 @@
     drawnTree = null;
     screen.clear();
     say('Loading the lesson…');
-    let compiled;
+    let module;
     try {
-      compiled = await lessonLoader.load((far) => {
+      module = await lessonLoader.load(folder, (far) => {
         if (attempt === starts) {
           say(`Loading the lesson… ${far}`);
         }
@@ -79,9 +79,13 @@
     if (attempt !== starts) {
       return;
     }
+    // The pauses are the source's own reads of one key.
+    const source = document.querySelector('#source [data-file="main.cpp"]');
+    const pauses = ranLines.count(source);
     const run = {
+      source,
       running: false,
-      instantiateWasm: lessonLoader.instantiator(compiled),
+      instantiateWasm: lessonLoader.instantiator(module.compiled),
       onRuntimeInitialized: () => {
         run.running = true;
       },
@@ -102,7 +106,8 @@
       },
       onWait: (read) => {
         if (lesson === run) {
-          showPause(read, readTree(run), () => say(`Waiting for Enter at pause ${read} of ${pauses}.`));
+          showPause(run, read, readTree(run),
+                    () => say(`Waiting for Enter at pause ${read} of ${pauses}.`));
         }
       },
       // The last look at the roster, before exit destroys it.
@@ -112,7 +117,7 @@
       onExit: (code) => {
         if (lesson === run) {
           lesson = null;
-          showPause(pauses + 1, run.lastTree || { root: null },
+          showPause(run, pauses + 1, run.lastTree || { root: null },
                     () => say(`The lesson has ended (exit status ${code}).`));
         }
       },
@@ -125,7 +130,7 @@
       },
     };
     lesson = run;
-    createLesson(run);
+    module.create(run);
     if (!touch) {
       screen.terminal.focus();
     }
@@ -138,4 +143,11 @@
   });
   document.getElementById('start-again').addEventListener('click', start);
   start();
+
+  return {
+    run(moduleFolder) {
+      folder = moduleFolder;
+      start();
+    },
+  };
 })();

@@ -5,8 +5,10 @@ each wait as a learner sees them."""
 import functools
 import http.server
 import os
+import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -14,7 +16,13 @@ from pathlib import Path
 
 import pytest
 
-from lesson import CLEAR, WAITS, expected_screens, stage_bytes
+from lesson import CLEAR, WAITS, expected_screens, stage_bytes, whole_lesson
+
+ROOT = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "cmake"))
+from experiments import experiments  # noqa: E402  (the one reader of the docs)
+
+EXPERIMENTS = experiments(ROOT / "docs" / "experiments.md")
 
 # In the module standard output is a terminal, so each listing is preceded
 # by the clear.
@@ -184,9 +192,10 @@ class Page:
     def status(self):
         return self.driver.find_element(self.by.ID, "status").text
 
-    def wait_for_status(self, text):
+    def wait_for_status(self, *texts):
+        """Waits until the status holds one of texts; returns the status."""
         deadline = time.monotonic() + PATIENCE
-        while text not in self.status() and time.monotonic() < deadline:
+        while not any(text in self.status() for text in texts) and time.monotonic() < deadline:
             time.sleep(0.05)
         return self.status()
 
@@ -300,6 +309,13 @@ def test_the_page_shows_the_source_and_asks_only_for_its_own_files(page, page_ur
         "return performance.getEntriesByType('resource').map((entry) => entry.name);")
     origin = page_url.rsplit("/", 1)[0] + "/"
     assert loaded and all(name.startswith(origin) for name in loaded), loaded
+    # The experiments' modules are fetched only when one is chosen.
+    assert not [name for name in loaded if "/experiments/" in name
+                and not name.endswith("/experiments/index.json")], loaded
+    sizes = page.driver.execute_script(
+        "return [performance.getEntriesByType('navigation')[0].decodedBodySize]"
+        ".concat(performance.getEntriesByType('resource').map((entry) => entry.decodedBodySize));")
+    assert sum(sizes) < 1024 * 1024, f"the first load is {sum(sizes)} bytes"
 
 
 # The page for every learner: a screen reader, the keyboard alone, a phone,
@@ -428,13 +444,13 @@ def test_tab_leaves_the_terminal_and_reaches_every_control_in_order(page):
         "const top = document.querySelector('h1'); top.tabIndex = -1; top.focus();"
         "top.removeAttribute('tabindex');")
     order = []
-    for _ in range(12):
+    for _ in range(30):
         page.driver.switch_to.active_element.send_keys(page.keys.TAB)
         order.append(page.focused())
         if order[-1] == "roster.h":
             break
-    assert order == ["terminal", "continue", "start-again",
-                     "main.cpp", "console_text.cpp", "console_text.h", "roster.cpp", "roster.h"]
+    assert order == ["terminal", "continue", "start-again"] + ["BUTTON"] * len(EXPERIMENTS) + [
+        "main.cpp", "console_text.cpp", "console_text.h", "roster.cpp", "roster.h"]
 
 
 def test_on_a_phone_the_lesson_fits_and_taps_on_continue_complete_it(phone_page):
@@ -614,3 +630,71 @@ def test_the_tree_drawn_at_each_pause_is_the_maps_own(page):
         if index < WAITS:
             page.type(page.keys.ENTER)
     assert any(line.startswith("return 0;") for line in ran_lines(page))
+
+
+# Every experiment of docs/experiments.md, run on the page from the module
+# the build made of its changed copy of src/.
+
+PROMPT = re.compile(r"Press any key[^\n]*\n\n*")
+
+
+def screen_after(output, stderr="", waiting=False):
+    """What the page's terminal shows once the program has written output
+    (and stderr): the screen starts at the last listing (each one clears it
+    first), and each wait that has been answered echoes the Enter typed
+    there, one more line end after its prompt and the empty lines that
+    follow; when waiting, the last prompt is still unanswered."""
+    lines = output.split("\n")
+    listings = [index for index, line in enumerate(lines)
+                if "---->>" in line and (index == 0 or "---->>" not in lines[index - 1])]
+    tail = "\n".join(lines[listings[-1]:]) if listings else output
+    tail = PROMPT.sub(lambda prompt: prompt.group(0) + "\n", tail)
+    if waiting:
+        tail = tail[:-1]
+    rows = (tail + stderr).split("\n")
+    while rows and not rows[-1]:
+        rows.pop()
+    return rows
+
+
+@pytest.mark.parametrize("experiment", EXPERIMENTS, ids=[e.title for e in EXPERIMENTS])
+def test_each_experiment_runs_on_the_page_as_a_native_build_does(page, experiment):
+    assert page.wait_for(expected_screens(True)[0]) == expected_screens(True)[0]
+    deadline = time.monotonic() + PATIENCE
+    named = experiment.title.replace("`", "")
+    while time.monotonic() < deadline:
+        buttons = [button for button in page.driver.find_elements(
+            page.by.CSS_SELECTOR, "#experiment-list button") if button.text == named]
+        if buttons:
+            break
+        time.sleep(0.05)
+    assert len(buttons) == 1, f"no control named {named!r}"
+    buttons[0].click()
+    assert page.driver.find_element(page.by.ID, "experiment-title").text == named
+    assert page.driver.find_element(page.by.CSS_SELECTOR, "#experiment .after").get_attribute(
+        "textContent") == experiment.after
+
+    # At each pause the screen is the output so far; then Enter, until the
+    # lesson ends.
+    output = experiment.expected_output(whole_lesson().decode("ascii"))
+    pauses = [prompt.end() for prompt in PROMPT.finditer(output)]
+    pause = 1
+    while "ended" not in page.wait_for_status(f"pause {pause} of", "ended"):
+        assert page.status().startswith(f"Waiting for Enter at pause {pause} of"), page.status()
+        rows = screen_after(output[:pauses[pause - 1]], waiting=True)
+        assert page.wait_for(rows) == rows, f"pause {pause}"
+        page.type(page.keys.ENTER)
+        pause += 1
+    assert page.status() == f"The lesson has ended (exit status {experiment.status})."
+    rows = screen_after(output, experiment.stderr["libc++"])
+    assert page.wait_for(rows) == rows
+    # The source shown is the changed one, its changed lines marked.
+    changed = page.driver.execute_script(
+        "return Array.from(document.querySelectorAll('#source .line.changed'),"
+        " (line) => line.textContent).join('');")
+    assert changed == experiment.after
+
+    page.driver.find_element(page.by.ID, "back-to-lesson").click()
+    assert page.wait_for(expected_screens(True)[0]) == expected_screens(True)[0]
+    assert page.wait_for_status("pause 1 of") == f"Waiting for Enter at pause 1 of {WAITS}."
+    assert not page.driver.find_elements(page.by.CSS_SELECTOR, "#source .line.changed")

@@ -56,7 +56,7 @@ windows: deps configure-win32
 	cmake --build --preset win32
 
 web: deps configure-wasm
-	cmake --build --preset wasm
+	cmake --build --preset wasm --parallel
 
 # The browser test takes the picture, after the first listing.
 screenshot: web

@@ -18,7 +18,7 @@ test_packages=(
     wine wine32:i386
     emscripten node-acorn
     chromium chromium-driver python3-selenium
-    webkit2gtk-driver xvfb
+    webkit2gtk-driver xvfb firefox-esr
     nginx
 )
 

@@ -152,6 +152,20 @@ def webkit():
     server.wait()
 
 
+@pytest.fixture(scope="module")
+def firefox():
+    """Firefox, headless, through its own Marionette protocol."""
+    from marionette import Firefox
+
+    binary = (os.environ.get("MAP_LESSON_FIREFOX") or shutil.which("firefox-esr")
+              or shutil.which("firefox"))
+    if not binary:
+        pytest.fail("needs Firefox (Debian's firefox-esr)")
+    driver = Firefox(binary)
+    yield driver
+    driver.quit()
+
+
 class Page:
     def __init__(self, driver):
         from selenium.webdriver.common.by import By
@@ -228,14 +242,14 @@ def page(browser, page_url):
     assert browser.get_log("browser") == [], "the page wrote to the browser's console"
 
 
-@pytest.fixture(params=["chromium", "webkit"])
+@pytest.fixture(params=["chromium", "webkit", "firefox"])
 def any_page(request, page_url):
-    """The page in each engine: Chromium, and WebKit, which has no console
-    log to read over WebDriver."""
+    """The page in each engine: Chromium, WebKit and Firefox (whose console
+    logs are not read: neither driver offers them)."""
     if request.param == "chromium":
         yield request.getfixturevalue("page")
     else:
-        driver = request.getfixturevalue("webkit")
+        driver = request.getfixturevalue(request.param)
         driver.get(page_url)
         yield Page(driver)
 

@@ -1,6 +1,7 @@
-// Marks the lines of main.cpp that ran to make the screen at a pause: from
-// the pause before (or the start of main) to this one. The pauses are found
-// in the source itself, as its reads of one key.
+// Marks the lines that ran to make the screen at a pause: in main.cpp, from
+// the pause before (or the start of main) to this one, and the bodies of the
+// program's own functions that those lines call, such as displayRoster().
+// The pauses are found in the source itself, as its reads of one key.
 'use strict';
 
 const ranLines = (function () {
@@ -22,13 +23,41 @@ const ranLines = (function () {
     return { start, pauses, end: end < 0 ? all.length - 1 : end };
   }
 
+  // The functions that the listings define, by name: a definition starts at
+  // the left margin and its body ends with the first "}" there.
+  function definitions(listings) {
+    const found = new Map();
+    for (const listing of listings) {
+      const all = lines(listing);
+      all.forEach(function (line, index) {
+        const name = /^[\w:<>]+[\s*&]+(\w+)\([^;]*\)\s*$/.exec(line.textContent);
+        const end = all.findIndex((after, at) => at > index && /^}/.test(after.textContent));
+        if (name && name[1] !== 'main' && end > index) {
+          found.set(name[1], all.slice(index, end + 1));
+        }
+      });
+    }
+    return found;
+  }
+
   // pause: 1 for the first pause, ...; pauses + 1 for the end of main.
   function mark(listing, pause) {
     const all = lines(listing);
     const { start, pauses, end } = landmarks(listing);
     const from = pause <= 1 ? start : pauses[pause - 2] + 1;
     const to = pause <= pauses.length ? pauses[pause - 1] : end;
-    all.forEach((line, index) => line.classList.toggle('ran', index >= from && index <= to));
+    const inMain = all.slice(from, to + 1);
+    const ran = new Set(inMain);
+    const listings = Array.from(listing.parentElement.querySelectorAll('pre[data-file]'));
+    for (const [name, body] of definitions(listings)) {
+      const called = new RegExp(`\\b${name}\\(`);
+      if (inMain.some((line) => called.test(line.textContent))) {
+        body.forEach((line) => ran.add(line));
+      }
+    }
+    for (const other of listings) {
+      lines(other).forEach((line) => line.classList.toggle('ran', ran.has(line)));
+    }
   }
 
   function count(listing) {

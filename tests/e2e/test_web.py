@@ -608,10 +608,11 @@ def drawn_tree(page):
     return sorted(" | ".join(node).replace("|  |", "| |") for node in nodes)
 
 
-def ran_lines(page):
+def ran_lines(page, file="main.cpp"):
     return page.driver.execute_script(
-        "return Array.from(document.querySelectorAll('#source [data-file=\"main.cpp\"] .line.ran'),"
-        " (line) => line.textContent.trim());")
+        "return Array.from(document.querySelectorAll("
+        " `#source [data-file=\"${arguments[0]}\"] .line.ran`), (line) => line.textContent.trim());",
+        file)
 
 
 def test_the_tree_drawn_at_each_pause_is_the_maps_own(page):
@@ -629,6 +630,8 @@ def test_the_tree_drawn_at_each_pause_is_the_maps_own(page):
             assert "roster[\"Dario Venn\"] = 'D';" in ran and "displayRoster();" in ran
             assert len([line for line in ran if line.startswith("roster[")]) == 6
             assert not any("erase" in line for line in ran)
+            # The listing that ran is marked where it is defined.
+            assert "for (auto [name, grade] : roster) {" in ran_lines(page, "roster.cpp")
             # The text form names every node, its grade and its colour.
             told = page.driver.find_element(page.by.CSS_SELECTOR, "#tree ul").get_attribute(
                 "textContent")
@@ -641,6 +644,7 @@ def test_the_tree_drawn_at_each_pause_is_the_maps_own(page):
                                     "order, took its place.")
             ran = ran_lines(page)
             assert 'roster.erase("Milo Ferris");' in ran and "displayRoster();" not in ran
+            assert ran_lines(page, "roster.cpp") == []
         if index < WAITS:
             page.type(page.keys.ENTER)
     assert any(line.startswith("return 0;") for line in ran_lines(page))

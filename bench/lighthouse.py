@@ -1,12 +1,11 @@
 """Measures the web page as a static host serves it: nginx on 127.0.0.1
 with gzip and a cache lifetime, Lighthouse (mobile) in headless Chromium.
-Prints Lighthouse's four scores and the page's size, before and after
-compression, of what the first load fetches.
+Prints Lighthouse's four scores and the size of what the first load
+fetched, unpacked and as sent.
 
 Usage: lighthouse.py WEB_FOLDER LIGHTHOUSE_COMMAND
 """
 
-import gzip
 import json
 import os
 import shutil
@@ -52,22 +51,10 @@ def free_port():
         return probe.getsockname()[1]
 
 
-def first_load(web):
-    """The files the first load fetches: the page and what it names."""
-    page = (web / "index.html").read_text(encoding="utf-8")
-    return [path for path in sorted(web.rglob("*"))
-            if path.is_file() and (path.name == "index.html"
-                                   or path.relative_to(web).as_posix() in page
-                                   or path.name == "map-lesson.wasm")]
-
-
 def main():
     web, lighthouse = Path(sys.argv[1]).resolve(), sys.argv[2]
     chromium = os.environ.get("MAP_LESSON_CHROMIUM") or shutil.which("chromium")
     nginx = shutil.which("nginx") or "/usr/sbin/nginx"
-    files = first_load(web)
-    raw = sum(path.stat().st_size for path in files)
-    packed = sum(len(gzip.compress(path.read_bytes(), 6)) for path in files)
 
     with tempfile.TemporaryDirectory() as folder:
         port = free_port()
@@ -98,8 +85,12 @@ def main():
     for audit in ("first-contentful-paint", "largest-contentful-paint", "total-blocking-time",
                   "cumulative-layout-shift"):
         print(f"  {result['audits'][audit]['title']}: {result['audits'][audit]['displayValue']}")
-    print(f"First load: {len(files)} files, {raw / 1024:.0f} KB, "
-          f"{packed / 1024:.0f} KB compressed (gzip -6)")
+    # What the page really fetched, as the server sent it and unpacked.
+    requests = result["audits"]["network-requests"]["details"]["items"]
+    sent = sum(request.get("transferSize", 0) for request in requests)
+    unpacked = sum(request.get("resourceSize", 0) for request in requests)
+    print(f"First load: {len(requests)} requests, {unpacked / 1024:.0f} KB, "
+          f"{sent / 1024:.0f} KB sent compressed")
 
 
 if __name__ == "__main__":

@@ -2,6 +2,9 @@ import pytest
 
 from lesson import Lesson, Patience
 
+# The browsers and the page, for the web page's tests.
+pytest_plugins = ["browsers"]
+
 
 def pytest_addoption(parser):
     parser.addoption("--lesson", required=True, help="the program to test")

@@ -5,7 +5,6 @@ compiler but the one called `c++`."""
 import os
 import shutil
 import subprocess
-from pathlib import Path
 
 import pytest
 

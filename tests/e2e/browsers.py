@@ -1,0 +1,219 @@
+"""The web page in real browsers, for the browser tests: a server on
+127.0.0.1 for the page's folder, headless Chromium (Selenium), WebKit
+(WebKitGTK's MiniBrowser on an X server of its own) and Firefox (through its
+Marionette protocol), and a Page that reads the terminal's rows as a learner
+sees them. Loaded by conftest.py as a plugin."""
+
+import functools
+import http.server
+import os
+import shutil
+import subprocess
+import tempfile
+import threading
+import time
+from pathlib import Path
+
+import pytest
+
+from lesson import WAITS, expected_screens
+
+QUIET = 0.5  # seconds without change that show the page is waiting
+PATIENCE = 20  # seconds for the page to show what it must
+
+
+@pytest.fixture(scope="session")
+def page_url(request):
+    folder = request.config.getoption("--web")
+    assert folder, "run with --web=FOLDER"
+    handler = functools.partial(QuietHandler, directory=folder)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    yield f"http://127.0.0.1:{server.server_address[1]}/index.html"
+    server.shutdown()
+    server.server_close()
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".js": "text/javascript"}
+    # Paths that a test makes this server answer with 404.
+    missing = set()
+
+    def do_GET(self):
+        if self.path in self.missing:
+            self.send_error(404)
+        else:
+            super().do_GET()
+
+    def log_message(self, *args):
+        pass
+
+
+@pytest.fixture(scope="session")
+def browser():
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+
+    chromium = os.environ.get("MAP_LESSON_CHROMIUM") or shutil.which("chromium")
+    driver_path = os.environ.get("MAP_LESSON_CHROMEDRIVER") or shutil.which("chromedriver")
+    if not chromium or not driver_path:
+        pytest.fail("needs chromium and chromedriver (Debian's chromium, chromium-driver)")
+    profile = tempfile.mkdtemp(prefix="map-lesson-chromium-")
+    options = webdriver.ChromeOptions()
+    options.binary_location = chromium
+    for flag in ("--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update",
+                 "--disable-sync", "--window-size=1200,1400", f"--user-data-dir={profile}"):
+        options.add_argument(flag)
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        # Chromium's sandbox refuses to start as root.
+        options.add_argument("--no-sandbox")
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    driver = webdriver.Chrome(service=Service(driver_path), options=options)
+    yield driver
+    driver.quit()
+    shutil.rmtree(profile, ignore_errors=True)
+
+
+@pytest.fixture(scope="session")
+def webkit():
+    """WebKit, the engine of Safari on every iPhone and iPad: WebKitGTK's
+    MiniBrowser driven by WebKitWebDriver, on an X server of its own."""
+    from selenium import webdriver
+    from selenium.webdriver.webkitgtk.options import Options
+
+    driver_path = os.environ.get("MAP_LESSON_WEBKITDRIVER") or shutil.which("WebKitWebDriver")
+    browser_path = os.environ.get("MAP_LESSON_MINIBROWSER") or next(
+        iter(sorted(Path("/usr/lib").glob("*/webkit2gtk-4.*/MiniBrowser"))), None)
+    xvfb = shutil.which("Xvfb")
+    if not driver_path or not browser_path or not xvfb:
+        pytest.fail("needs WebKitWebDriver, MiniBrowser and Xvfb "
+                    "(Debian's webkit2gtk-driver, xvfb)")
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen([xvfb, "-displayfd", str(write_end), "-nolisten", "tcp",
+                               "-screen", "0", "1280x1024x24"], pass_fds=(write_end,),
+                              stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as display:
+        number = display.readline().strip()
+    assert number, "Xvfb did not start"
+    saved = os.environ.get("DISPLAY")
+    os.environ["DISPLAY"] = f":{number}"
+    options = Options()
+    options.binary_location = str(browser_path)
+    options.add_argument("--automation")
+    try:
+        driver = webdriver.WebKitGTK(executable_path=driver_path, options=options)
+    finally:
+        if saved is None:
+            del os.environ["DISPLAY"]
+        else:
+            os.environ["DISPLAY"] = saved
+    yield driver
+    driver.quit()
+    server.terminate()
+    server.wait()
+
+
+@pytest.fixture(scope="session")
+def firefox():
+    """Firefox, headless, through its own Marionette protocol."""
+    from marionette import Firefox
+
+    binary = (os.environ.get("MAP_LESSON_FIREFOX") or shutil.which("firefox-esr")
+              or shutil.which("firefox"))
+    if not binary:
+        pytest.fail("needs Firefox (Debian's firefox-esr)")
+    driver = Firefox(binary)
+    yield driver
+    driver.quit()
+
+
+class Page:
+    def __init__(self, driver):
+        from selenium.webdriver.common.by import By
+        from selenium.webdriver.common.keys import Keys
+
+        self.driver = driver
+        self.keys = Keys
+        self.by = By
+
+    def rows(self):
+        """The terminal's visible rows, as text, without trailing spaces or
+        trailing empty rows."""
+        rows = self.driver.execute_script(
+            "return Array.from(document.querySelectorAll('.xterm-rows > div'),"
+            " (row) => row.textContent);")
+        rows = [row.replace("\u00a0", " ").rstrip() for row in rows]
+        while rows and not rows[-1]:
+            rows.pop()
+        return rows
+
+    def wait_for(self, rows):
+        deadline = time.monotonic() + PATIENCE
+        shown = self.rows()
+        while shown != rows and time.monotonic() < deadline:
+            time.sleep(0.05)
+            shown = self.rows()
+        return shown
+
+    def assert_waits(self, rows):
+        time.sleep(QUIET)
+        assert self.rows() == rows, "the screen changed without a key"
+        assert "ended" not in self.status()
+
+    def type(self, keys):
+        textarea = self.driver.find_element(self.by.CSS_SELECTOR, ".xterm-helper-textarea")
+        textarea.send_keys(keys)
+
+    def status(self):
+        return self.driver.find_element(self.by.ID, "status").text
+
+    def wait_for_status(self, *texts):
+        """Waits until the status holds one of texts; returns the status."""
+        deadline = time.monotonic() + PATIENCE
+        while not any(text in self.status() for text in texts) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        return self.status()
+
+    def start_again(self):
+        self.driver.find_element(self.by.ID, "start-again").click()
+
+    def focused(self):
+        """What has the focus: the element's id, or "terminal" for the
+        terminal's own input."""
+        return self.driver.execute_script(
+            "const e = document.activeElement;"
+            "return e.closest('#terminal') ? 'terminal' : (e.id || e.dataset.file || e.tagName);")
+
+    def run_to_the_end(self, press):
+        """Goes through the five screens, calling press() at each wait."""
+        for index, rows in enumerate(expected_screens(True)):
+            assert self.wait_for(rows) == rows, f"screen {index}"
+            if index < WAITS:
+                assert self.wait_for_status(f"pause {index + 1} of {WAITS}") \
+                    == f"Waiting for Enter at pause {index + 1} of {WAITS}."
+                press()
+        assert self.wait_for_status("ended") == "The lesson has ended (exit status 0)."
+
+
+@pytest.fixture
+def page(browser, page_url):
+    browser.get(page_url)
+    browser.get_log("browser")  # start each test with an empty console
+    yield Page(browser)
+    assert browser.get_log("browser") == [], "the page wrote to the browser's console"
+
+
+@pytest.fixture(params=["chromium", "webkit", "firefox"])
+def any_page(request, page_url):
+    """The page in each engine: Chromium, WebKit and Firefox (whose console
+    logs are not read: neither driver offers them)."""
+    if request.param == "chromium":
+        yield request.getfixturevalue("page")
+    else:
+        driver = request.getfixturevalue(request.param)
+        driver.get(page_url)
+        yield Page(driver)

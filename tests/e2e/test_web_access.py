@@ -1,0 +1,256 @@
+"""The page for every learner: a screen reader, the keyboard alone, a phone,
+a slow or a failed load, and no JavaScript; in headless Chromium, through
+its DevTools protocol."""
+
+import time
+from pathlib import Path
+
+import pytest
+
+from browsers import PATIENCE, QUIET, Page, QuietHandler
+from lesson import WAITS, expected_screens
+
+DESKTOP = {"width": 1280, "height": 800, "deviceScaleFactor": 1, "mobile": False}
+PHONE = {"width": 360, "height": 800, "deviceScaleFactor": 2, "mobile": True}
+
+
+@pytest.fixture
+def device(browser):
+    """Sets the viewport (and, for a phone, touch): the page is loaded after."""
+    def use(metrics):
+        browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", metrics)
+        browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                {"enabled": metrics["mobile"], "maxTouchPoints": 5})
+    yield use
+    browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+    browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
+
+
+@pytest.fixture
+def phone_page(browser, page_url, device):
+    device(PHONE)
+    browser.get(page_url)
+    browser.get_log("browser")
+    yield Page(browser)
+    assert browser.get_log("browser") == [], "the page wrote to the browser's console"
+
+
+def tap(page, element_id):
+    """A finger's tap on the middle of the element, as a phone sends it."""
+    box = page.driver.execute_script(
+        "const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+        "return [r.x + r.width / 2, r.y + r.height / 2];", element_id)
+    point = {"x": box[0], "y": box[1]}
+    for kind, points in (("touchStart", [point]), ("touchEnd", [])):
+        page.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                    {"type": kind, "touchPoints": points})
+
+
+def axe_violations(page, request):
+    axe = request.config.getoption("--axe")
+    assert axe, "run with --axe=axe.min.js"
+    page.driver.execute_script(Path(axe).read_text(encoding="utf-8"))
+    return page.driver.execute_async_script(
+        "const done = arguments[arguments.length - 1];"
+        "axe.run(document).then((result) => done(result.violations.map("
+        "  (v) => [v.id, v.impact, v.nodes.map((n) => n.target.join(' '))])));")
+
+
+@pytest.mark.parametrize("metrics", [DESKTOP, PHONE], ids=["1280x800", "phone 360x800"])
+def test_axe_finds_nothing_at_the_first_screen_and_at_the_end(browser, page_url, device,
+                                                              metrics, request):
+    device(metrics)
+    browser.get(page_url)
+    page = Page(browser)
+    assert page.wait_for_status("pause 1 of") == f"Waiting for Enter at pause 1 of {WAITS}."
+    assert axe_violations(page, request) == []
+    page.run_to_the_end(lambda: tap(page, "continue"))
+    assert axe_violations(page, request) == []
+
+
+def accessible_text(page, selector):
+    """The text in Chromium's accessibility tree under the element that
+    `selector` finds: what a screen reader can reach there."""
+    driver = page.driver
+    root = driver.execute_cdp_cmd("DOM.getDocument", {})["root"]["nodeId"]
+    found = driver.execute_cdp_cmd("DOM.querySelector", {"nodeId": root, "selector": selector})
+    backend = driver.execute_cdp_cmd("DOM.describeNode", {"nodeId": found["nodeId"]})
+    nodes = driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+    by_id = {node["nodeId"]: node for node in nodes}
+    top = [node for node in nodes
+           if node.get("backendDOMNodeId") == backend["node"]["backendNodeId"]]
+    assert len(top) == 1 and not top[0].get("ignored"), f"{selector} is not in the tree"
+    texts, todo = [], [top[0]]
+    while todo:
+        node = todo.pop(0)
+        if node.get("ignored"):
+            continue
+        if node.get("role", {}).get("value") in ("StaticText", "text"):
+            texts.append(node.get("name", {}).get("value", ""))
+        todo.extend(by_id[child] for child in node.get("childIds", []) if child in by_id)
+    return texts
+
+
+def test_each_screen_reaches_the_accessibility_tree_once_at_its_pause(page):
+    screens = expected_screens(True)
+    region = page.driver.find_element(page.by.ID, "screen-text")
+    assert region.get_attribute("aria-live") == "polite"
+    assert region.get_attribute("aria-atomic") == "true"
+    for index, rows in enumerate(screens):
+        assert page.wait_for(rows) == rows, f"screen {index}"
+        if index < WAITS:
+            said = f"Waiting for Enter at pause {index + 1} of {WAITS}."
+        else:
+            said = "The lesson has ended (exit status 0)."
+        assert page.wait_for_status(said) == said
+        # The whole screen is there as one announcement, each line once,
+        # with the tree's summary, and the status says where the lesson is.
+        caption = page.driver.find_element(page.by.CSS_SELECTOR, "#tree figcaption").text
+        assert accessible_text(page, "#screen-text") == [row for row in rows if row] + [caption]
+        assert accessible_text(page, "#status") == [said]
+        if index < WAITS:
+            page.type(page.keys.ENTER)
+    assert "The class size is 5" in accessible_text(page, "#screen-text")
+
+
+def test_tab_leaves_the_terminal_and_reaches_every_control_in_order(page):
+    assert page.wait_for(expected_screens(True)[0]) == expected_screens(True)[0]
+    terminal = page.driver.find_element(page.by.ID, "terminal")
+    assert page.focused() == "terminal"
+    assert terminal.value_of_css_property("outline-style") != "none", "no focus ring"
+    page.type(page.keys.TAB)
+    assert page.focused() == "continue"
+    assert terminal.value_of_css_property("outline-style") == "none"
+    page.driver.switch_to.active_element.send_keys(page.keys.SHIFT, page.keys.TAB)
+    assert page.focused() == "terminal"
+    page.type(page.keys.ESCAPE + page.keys.TAB)
+    assert page.focused() == "continue"
+    # No Tab reached the program: the screen is as it was, still waiting.
+    page.assert_waits(expected_screens(True)[0])
+
+    # From the top of the page, Tab goes through everything in reading order.
+    page.driver.execute_script(
+        "const top = document.querySelector('h1'); top.tabIndex = -1; top.focus();"
+        "top.removeAttribute('tabindex');")
+    order = []
+    for _ in range(30):
+        page.driver.switch_to.active_element.send_keys(page.keys.TAB)
+        order.append(page.focused())
+        if order[-1] == "roster.h":
+            break
+    experiments = len(page.driver.find_elements(page.by.CSS_SELECTOR, "#experiment-list button"))
+    assert experiments > 0
+    assert order == ["terminal", "continue", "start-again"] + ["BUTTON"] * experiments + [
+        "main.cpp", "console_text.cpp", "console_text.h", "roster.cpp", "roster.h"]
+
+
+def test_on_a_phone_the_lesson_fits_and_taps_on_continue_complete_it(phone_page):
+    page = phone_page
+    first = expected_screens(True)[0]
+    assert page.wait_for(first) == first
+    layout = page.driver.execute_script(
+        "const box = (id) => document.getElementById(id).getBoundingClientRect();"
+        "return {page: document.documentElement.scrollWidth, screen: window.innerWidth,"
+        "  height: window.innerHeight, terminal: box('terminal').right,"
+        "  button: box('continue').bottom, columns: document.querySelector('.xterm-rows > div')"
+        "  .getBoundingClientRect().width};")
+    assert layout["page"] <= layout["screen"] == 360, "the page scrolls sideways"
+    assert layout["terminal"] <= layout["screen"], "the terminal goes past the screen"
+    assert layout["button"] <= layout["height"], "Continue is below the first screenful"
+    # Every row of the lesson is shown whole, on one row: run it by taps.
+    for index, rows in enumerate(expected_screens(True)):
+        assert page.wait_for(rows) == rows, f"screen {index}"
+        if index < WAITS:
+            page.wait_for_status(f"pause {index + 1} of")
+            tap(page, "continue")
+            # A tap leaves the focus on the button: no keyboard pops up.
+            assert page.focused() == "continue"
+    assert page.wait_for_status("ended") == "The lesson has ended (exit status 0)."
+
+
+def test_a_slow_network_shows_how_far_the_load_is_and_asks_for_enter_only_when_waiting(
+        browser, page_url):
+    browser.execute_cdp_cmd("Network.enable", {})
+    browser.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+    browser.execute_cdp_cmd("Network.emulateNetworkConditions", {
+        "offline": False, "latency": 400,
+        "downloadThroughput": 250_000, "uploadThroughput": 50_000})
+    try:
+        browser.get(page_url)
+        first = expected_screens(True)[0]
+        seen = []
+        deadline = time.monotonic() + 3 * PATIENCE
+        while time.monotonic() < deadline:
+            status, rows = browser.execute_script(
+                "return [document.getElementById('status').textContent,"
+                " Array.from(document.querySelectorAll('.xterm-rows > div'),"
+                "   (row) => row.textContent.replace(/\\u00a0/g, ' ').trimEnd())];")
+            while rows and not rows[-1]:
+                rows.pop()
+            seen.append(status)
+            if "Enter" in status:
+                assert rows == first, "asked for Enter before the lesson was there"
+                break
+            time.sleep(0.02)
+    finally:
+        browser.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        browser.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": False})
+    assert seen[-1] == f"Waiting for Enter at pause 1 of {WAITS}."
+    loading = [status for status in seen if status.startswith("Loading the lesson…")]
+    assert any(status.endswith("%") for status in loading), seen
+
+
+FAILED_LOADS = {
+    "the .wasm missing": ("/map-lesson.wasm", "",
+                          "The lesson could not be loaded: the server did not send "
+                          "map-lesson.wasm (HTTP 404)."),
+    "no WebAssembly": (None, "delete window.WebAssembly;",
+                       "The lesson could not be loaded: this browser does not run WebAssembly."),
+}
+
+
+@pytest.mark.parametrize("missing, script, said", FAILED_LOADS.values(), ids=FAILED_LOADS.keys())
+def test_a_failed_load_says_so_in_plain_words_and_can_be_tried_again(
+        browser, page_url, missing, script, said):
+    if missing:
+        QuietHandler.missing.add(missing)
+    # The file must be asked for again, not taken from the cache.
+    browser.execute_cdp_cmd("Network.enable", {})
+    browser.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+    added = None
+    if script:
+        added = browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                        {"source": script})
+    try:
+        browser.get(page_url)
+        page = Page(browser)
+        assert page.wait_for_status("could not be loaded")[:len(said) - 1] == said[:-1]
+        assert page.status().startswith(said[:-1])
+        time.sleep(QUIET)
+        assert page.rows() == [], "the terminal shows the runtime's messages"
+        assert "Abort" not in page.driver.find_element(page.by.TAG_NAME, "main").text
+    finally:
+        QuietHandler.missing.clear()
+        browser.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": False})
+        if added:
+            browser.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                    {"identifier": added["identifier"]})
+    if missing:
+        # The way to try again: the file is back, and Start again loads it.
+        page.start_again()
+        first = expected_screens(True)[0]
+        assert page.wait_for(first) == first
+        assert page.wait_for_status("pause 1") == f"Waiting for Enter at pause 1 of {WAITS}."
+    browser.get_log("browser")
+
+
+def test_without_javascript_the_page_says_so_and_shows_the_source(browser, page_url):
+    browser.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": True})
+    try:
+        browser.get(page_url)
+        text = browser.find_element("tag name", "main").text
+    finally:
+        browser.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": False})
+    assert "needs JavaScript" in text
+    assert 'roster["Milo Ferris"] = \'B\';' in text

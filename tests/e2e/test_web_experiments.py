@@ -1,0 +1,83 @@
+"""Every experiment of docs/experiments.md, run on the page from the module
+the build made of its changed copy of src/, against what the docs say a
+native build prints."""
+
+import re
+import sys
+import time
+from pathlib import Path
+
+import pytest
+
+from browsers import PATIENCE
+from lesson import expected_screens, whole_lesson, WAITS
+
+ROOT = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "cmake"))
+from experiments import experiments  # noqa: E402  (the one reader of the docs)
+
+EXPERIMENTS = experiments(ROOT / "docs" / "experiments.md")
+
+PROMPT = re.compile(r"Press any key[^\n]*\n\n*")
+
+
+def screen_after(output, stderr="", waiting=False):
+    """What the page's terminal shows once the program has written output
+    (and stderr): the screen starts at the last listing (each one clears it
+    first), and each wait that has been answered echoes the Enter typed
+    there, one more line end after its prompt and the empty lines that
+    follow; when waiting, the last prompt is still unanswered."""
+    lines = output.split("\n")
+    listings = [index for index, line in enumerate(lines)
+                if "---->>" in line and (index == 0 or "---->>" not in lines[index - 1])]
+    tail = "\n".join(lines[listings[-1]:]) if listings else output
+    tail = PROMPT.sub(lambda prompt: prompt.group(0) + "\n", tail)
+    if waiting:
+        tail = tail[:-1]
+    rows = (tail + stderr).split("\n")
+    while rows and not rows[-1]:
+        rows.pop()
+    return rows
+
+
+@pytest.mark.parametrize("experiment", EXPERIMENTS, ids=[e.title for e in EXPERIMENTS])
+def test_each_experiment_runs_on_the_page_as_a_native_build_does(page, experiment):
+    assert page.wait_for(expected_screens(True)[0]) == expected_screens(True)[0]
+    deadline = time.monotonic() + PATIENCE
+    named = experiment.title.replace("`", "")
+    while time.monotonic() < deadline:
+        buttons = [button for button in page.driver.find_elements(
+            page.by.CSS_SELECTOR, "#experiment-list button") if button.text == named]
+        if buttons:
+            break
+        time.sleep(0.05)
+    assert len(buttons) == 1, f"no control named {named!r}"
+    buttons[0].click()
+    assert page.driver.find_element(page.by.ID, "experiment-title").text == named
+    assert page.driver.find_element(page.by.CSS_SELECTOR, "#experiment .after").get_attribute(
+        "textContent") == experiment.after
+
+    # At each pause the screen is the output so far; then Enter, until the
+    # lesson ends.
+    output = experiment.expected_output(whole_lesson().decode("ascii"))
+    pauses = [prompt.end() for prompt in PROMPT.finditer(output)]
+    pause = 1
+    while "ended" not in page.wait_for_status(f"pause {pause} of", "ended"):
+        assert page.status().startswith(f"Waiting for Enter at pause {pause} of"), page.status()
+        rows = screen_after(output[:pauses[pause - 1]], waiting=True)
+        assert page.wait_for(rows) == rows, f"pause {pause}"
+        page.type(page.keys.ENTER)
+        pause += 1
+    assert page.status() == f"The lesson has ended (exit status {experiment.status})."
+    rows = screen_after(output, experiment.stderr["libc++"])
+    assert page.wait_for(rows) == rows
+    # The source shown is the changed one, its changed lines marked.
+    changed = page.driver.execute_script(
+        "return Array.from(document.querySelectorAll('#source .line.changed'),"
+        " (line) => line.textContent).join('');")
+    assert changed == experiment.after
+
+    page.driver.find_element(page.by.ID, "back-to-lesson").click()
+    assert page.wait_for(expected_screens(True)[0]) == expected_screens(True)[0]
+    assert page.wait_for_status("pause 1 of") == f"Waiting for Enter at pause 1 of {WAITS}."
+    assert not page.driver.find_elements(page.by.CSS_SELECTOR, "#source .line.changed")

@@ -1,0 +1,72 @@
+"""The map made visible on the page: the real red-black tree at every pause,
+read from the running module, and the lines that ran."""
+
+from pathlib import Path
+
+from lesson import WAITS, expected_screens
+
+TREES_FILE = Path(__file__).parents[1] / "lesson_trees.txt"
+
+
+def expected_trees():
+    """The table of trees shared with the native test: one sorted list of
+    node lines for each pause and for the end."""
+    trees, section = {}, None
+    for line in TREES_FILE.read_text(encoding="utf-8").splitlines():
+        if not line or line.startswith("#"):
+            continue
+        if line.startswith("["):
+            section = line.strip("[]")
+            trees[section] = []
+        else:
+            trees[section].append(line)
+    return [sorted(trees[name]) for name in ("pause 1", "pause 2", "pause 3", "pause 4", "end")]
+
+
+def drawn_tree(page):
+    nodes = page.driver.execute_script(
+        "return Array.from(document.querySelectorAll('#tree svg g.node'), (g) => ["
+        " g.dataset.key, g.dataset.grade, g.dataset.color, g.dataset.parent, g.dataset.side]);")
+    return sorted(" | ".join(node).replace("|  |", "| |") for node in nodes)
+
+
+def ran_lines(page, file="main.cpp"):
+    return page.driver.execute_script(
+        "return Array.from(document.querySelectorAll("
+        " `#source [data-file=\"${arguments[0]}\"] .line.ran`), (line) => line.textContent.trim());",
+        file)
+
+
+def test_the_tree_drawn_at_each_pause_is_the_maps_own(page):
+    trees = expected_trees()
+    for index, rows in enumerate(expected_screens(True)):
+        assert page.wait_for(rows) == rows, f"screen {index}"
+        said = (f"Waiting for Enter at pause {index + 1} of {WAITS}." if index < WAITS
+                else "The lesson has ended (exit status 0).")
+        assert page.wait_for_status(said) == said
+        assert drawn_tree(page) == trees[index], f"the tree at screen {index}"
+        caption = page.driver.find_element(page.by.CSS_SELECTOR, "#tree figcaption").text
+        if index == 1:
+            assert caption == "6 entries, height 4: finding any name compares at most 4 names."
+            ran = ran_lines(page)
+            assert "roster[\"Dario Venn\"] = 'D';" in ran and "displayRoster();" in ran
+            assert len([line for line in ran if line.startswith("roster[")]) == 6
+            assert not any("erase" in line for line in ran)
+            # The listing that ran is marked where it is defined.
+            assert "for (auto [name, grade] : roster) {" in ran_lines(page, "roster.cpp")
+            # The text form names every node, its grade and its colour.
+            told = page.driver.find_element(page.by.CSS_SELECTOR, "#tree ul").get_attribute(
+                "textContent")
+            for line in trees[index]:
+                key, grade, color = line.split(" | ")[:3]
+                assert f"{key}, grade {grade}, {color}" in told
+            assert "red" in told and "black" in told
+        if index == 3:
+            assert caption.endswith("Milo Ferris was erased: Tessa Quill, the next name in "
+                                    "order, took its place.")
+            ran = ran_lines(page)
+            assert 'roster.erase("Milo Ferris");' in ran and "displayRoster();" not in ran
+            assert ran_lines(page, "roster.cpp") == []
+        if index < WAITS:
+            page.type(page.keys.ENTER)
+    assert any(line.startswith("return 0;") for line in ran_lines(page))

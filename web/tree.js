@@ -95,7 +95,7 @@ const lessonTree = (function () {
     const levels = height(root);
     let text = `${nodes.length} entries, height ${levels}: finding any name compares at most ` +
       `${levels} names.`;
-    const erased = before === null ? [] : flatten(before.root).filter(
+    const erased = before === null || before.error ? [] : flatten(before.root).filter(
       (old) => !nodes.some((placed) => placed.node.key === old.node.key));
     if (erased.length === 1) {
       // erase() unlinks a node with two children by moving the next key

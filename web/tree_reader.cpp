@@ -23,9 +23,7 @@ struct TreeReach {
     }
 };
 template struct TreeReach<&Roster::__tree_>;
-} // namespace
 
-namespace {
 using Node = decltype((roster.*treeMember(TreeTag{})).__root());
 
 std::string quoted(const std::string& text)

@@ -71,6 +71,11 @@ def test_each_experiment_runs_on_the_page_as_a_native_build_does(page, experimen
     assert page.status() == f"The lesson has ended (exit status {experiment.status})."
     rows = screen_after(output, experiment.stderr["libc++"])
     assert page.wait_for(rows) == rows
+    # The tree is the changed program's own: it holds the names listed last.
+    listed = sorted(row.split("---->>")[0] for row in rows if "---->>" in row)
+    drawn = page.driver.execute_script(
+        "return Array.from(document.querySelectorAll('#tree g.node'), (g) => g.dataset.key);")
+    assert sorted(drawn) == listed
     # The source shown is the changed one, its changed lines marked.
     changed = page.driver.execute_script(
         "return Array.from(document.querySelectorAll('#source .line.changed'),"

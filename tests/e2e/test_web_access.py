@@ -57,14 +57,19 @@ def axe_violations(page, request):
 
 
 @pytest.mark.parametrize("metrics", [DESKTOP, PHONE], ids=["1280x800", "phone 360x800"])
-def test_axe_finds_nothing_at_the_first_screen_and_at_the_end(browser, page_url, device,
-                                                              metrics, request):
+def test_axe_finds_nothing_at_the_first_screen_at_the_end_and_in_an_experiment(
+        browser, page_url, device, metrics, request):
     device(metrics)
     browser.get(page_url)
     page = Page(browser)
     assert page.wait_for_status("pause 1 of") == f"Waiting for Enter at pause 1 of {WAITS}."
     assert axe_violations(page, request) == []
     page.run_to_the_end(lambda: tap(page, "continue"))
+    assert axe_violations(page, request) == []
+    # An experiment chosen: its explanation, its lines and its source shown.
+    page.driver.execute_script("document.querySelector('#experiment-list button').click();")
+    assert page.wait_for_status("pause 1 of").startswith("Waiting for Enter at pause 1 of")
+    assert page.driver.find_element(page.by.ID, "experiment").is_displayed()
     assert axe_violations(page, request) == []
 
 

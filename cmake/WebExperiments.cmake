@@ -6,8 +6,7 @@
 set(experiments_docs ${PROJECT_SOURCE_DIR}/docs/experiments.md)
 set(experiments_reader ${PROJECT_SOURCE_DIR}/cmake/experiments.py)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${experiments_docs})
-find_program(MAP_LESSON_BUILD_PYTHON python3 REQUIRED)
-execute_process(COMMAND ${MAP_LESSON_BUILD_PYTHON} ${experiments_reader} count ${experiments_docs}
+execute_process(COMMAND ${MAP_LESSON_PYTHON} ${experiments_reader} count ${experiments_docs}
     OUTPUT_VARIABLE experiment_count OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 
 set(experiment_titles)
@@ -20,7 +19,7 @@ foreach(number RANGE 1 ${experiment_count})
         list(APPEND changed_sources ${work}/src/${name})
     endforeach()
     add_custom_command(OUTPUT ${changed_sources} ${work}/experiment.json
-        COMMAND ${MAP_LESSON_BUILD_PYTHON} -B ${experiments_reader} write ${experiments_docs}
+        COMMAND ${MAP_LESSON_PYTHON} -B ${experiments_reader} write ${experiments_docs}
             ${number} ${PROJECT_SOURCE_DIR}/src ${work}
         DEPENDS ${experiments_docs} ${experiments_reader} ${program_sources}
         COMMENT "Changing a copy of src/ for experiment ${number}")
@@ -43,7 +42,7 @@ endforeach()
 
 # The list the page offers, by title, read when the page has loaded.
 add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/experiments/index.json
-    COMMAND ${MAP_LESSON_BUILD_PYTHON} -B ${experiments_reader} index ${experiments_docs}
+    COMMAND ${MAP_LESSON_PYTHON} -B ${experiments_reader} index ${experiments_docs}
         ${MAP_LESSON_WEB_DIR}/experiments/index.json
     DEPENDS ${experiments_docs} ${experiments_reader})
 list(APPEND web_files ${MAP_LESSON_WEB_DIR}/experiments/index.json)

@@ -9,7 +9,6 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${experiments_doc
 execute_process(COMMAND ${MAP_LESSON_PYTHON} ${experiments_reader} count ${experiments_docs}
     OUTPUT_VARIABLE experiment_count OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 
-set(experiment_titles)
 foreach(number RANGE 1 ${experiment_count})
     set(work ${CMAKE_BINARY_DIR}/experiments/${number})
     set(folder ${MAP_LESSON_WEB_DIR}/experiments/${number})

@@ -53,7 +53,8 @@ class Experiment:
         self.fact = [joined(part) for part in prose[told + 1:]]
 
     def change(self, source, copy):
-        """Copies the folder source to copy and makes the change there."""
+        """Copies the folder source to copy and makes the change there;
+        returns the numbers of the changed file's lines that it wrote."""
         shutil.copytree(source, copy)
         changed = copy / Path(self.file).name
         text = changed.read_text(encoding="utf-8")

@@ -43,7 +43,7 @@ const lessonPage = (function () {
   // tree's summary are announced at once.
   function showPause(run, pause, tree, then) {
     screen.afterOutput(function () {
-      const summary = lessonTree.show(figure, tree, drawnTree);
+      const summary = treeFigure.show(figure, tree, drawnTree);
       drawnTree = tree;
       ranLines.mark(run.source, pause);
       const lines = screen.screenLines().filter((text) => text.trim() !== '');

@@ -2,7 +2,7 @@
 // SVG, told as a nested list for screen readers, and summed up in one line.
 'use strict';
 
-const lessonTree = (function () {
+const treeFigure = (function () {
   const SVG = 'http://www.w3.org/2000/svg';
   const BOX = { width: 124, height: 40, gapX: 8, gapY: 30 };
 

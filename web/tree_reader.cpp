@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-// The map keeps its tree in a private member. An explicit instantiation may
-// name private members ([temp.spec]), so this one stores a pointer to the
-// member in a friend function; from there on only public names are used.
+// The map keeps its tree in a private member. C++ lets an explicit
+// instantiation of a template name private members, so this one stores a
+// pointer to the member in a friend function; from there on only public
+// names are used.
 namespace {
 struct TreeTag { };
 auto treeMember(TreeTag);

@@ -68,8 +68,10 @@ class Experiment:
 
     def change(self, source, copy):
         """Copies the folder source to copy and makes the change there;
-        returns the numbers of the changed file's lines that it wrote."""
-        shutil.copytree(source, copy)
+        returns the numbers of the changed file's lines that it wrote.
+        The copies are new files, newer than what they are made from, so a
+        build does not make them again."""
+        shutil.copytree(source, copy, copy_function=shutil.copyfile)
         changed = copy / Path(self.file).name
         text = changed.read_text(encoding="utf-8")
         assert text.count(self.before) == 1, (

@@ -71,11 +71,12 @@ lighthouse: web
 	cd build/lighthouse && npm ci --ignore-scripts --no-audit --no-fund --silent
 	/usr/bin/python3 bench/lighthouse.py build/web build/lighthouse/node_modules/.bin/lighthouse
 
-package: build windows configure-deb
+package: build windows web configure-deb
 	cmake --build --preset deb
 	cd build/release && cpack
 	cd build/deb && cpack
 	cd build/win32 && cpack
+	cmake --build --preset wasm --target web_package
 
 bench: deps configure-release
 	cmake --build --preset release --target bench

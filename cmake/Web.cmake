@@ -14,19 +14,50 @@ set(web_sources ${PROJECT_SOURCE_DIR}/web)
 # page's modules hold. The lesson as shipped and each experiment are such a
 # module. CATCH_EXCEPTIONS makes C++ exceptions caught (in JavaScript:
 # WebAssembly's own exceptions do not mix with Asyncify), so that main's
-# handlers report them as natively; it costs about 100 KB, which the
+# handlers report them as natively; it costs about 50 KB, which the
 # experiments that throw need and the lesson's first load is spared.
+#
+# Asyncify rewrites every function it instruments so that it can stop and
+# resume it, and by default that is every function that might make an
+# indirect call, most of libc++: instrumented so, the module weighs twice as
+# much. Only the functions on the stack while the read waits are instrumented
+# here: the chain from main's std::cin.get() down to the C library's read,
+# through the virtual uflow() of the stream buffer and the FILE's read
+# function. With exceptions caught, main calls get() through the runtime's
+# invoke_ii and dynCall_ii. A read made anywhere else needs its callers named
+# here too; missed, the run stops with "unreachable" as that wait ends.
+set(asyncify_reads
+    main
+    "std::__2::basic_istream<char, std::__2::char_traits<char> >::get()"
+    "std::__2::basic_streambuf<char, std::__2::char_traits<char> >::sbumpc()"
+    "std::__2::__stdinbuf<char>::uflow()"
+    "std::__2::__stdinbuf<char>::__getchar(bool)"
+    getc
+    __uflow
+    __stdio_read)
+list(JOIN asyncify_reads "\n" text)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/asyncify-reads.txt CONTENT "${text}\n")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/asyncify-reads-catching.txt
+    CONTENT "${text}\ndynCall_ii\n")
 function(map_lesson_web_module target folder)
     cmake_parse_arguments(PARSE_ARGV 2 arg "CATCH_EXCEPTIONS" "" "")
     target_sources(${target} PRIVATE ${web_sources}/tree_reader.cpp)
     set_target_properties(${target} PROPERTIES
         RUNTIME_OUTPUT_DIRECTORY ${folder} OUTPUT_NAME map-lesson)
+    set(reads ${CMAKE_BINARY_DIR}/asyncify-reads.txt)
     if(arg_CATCH_EXCEPTIONS)
         target_compile_options(${target} PRIVATE -fexceptions)
         target_link_options(${target} PRIVATE -fexceptions)
+        set(reads ${CMAKE_BINARY_DIR}/asyncify-reads-catching.txt)
     endif()
+    # The smallest module: optimised for size, Emscripten's small malloc,
+    # and no file system (the lesson opens no file; its three streams go to
+    # print, printErr and web/stdin.js).
     target_link_options(${target} PRIVATE
-        -Os
+        -Oz
+        -sMALLOC=emmalloc
+        -sFILESYSTEM=0
+        -sASYNCIFY_ONLY=@${reads}
         -sMODULARIZE=1
         -sEXPORT_NAME=createLesson
         -sENVIRONMENT=web,node
@@ -36,7 +67,7 @@ function(map_lesson_web_module target folder)
         -sEXPORTED_FUNCTIONS=_main,_lessonTree
         -sEXPORTED_RUNTIME_METHODS=UTF8ToString
         "SHELL:--js-library ${web_sources}/stdin.js")
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web_sources}/stdin.js)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web_sources}/stdin.js ${reads})
 endfunction()
 map_lesson_web_module(map-lesson ${MAP_LESSON_WEB_DIR})
 

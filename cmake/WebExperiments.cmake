@@ -5,11 +5,31 @@
 # read them): an experiment added there is on the page after the next build.
 set(experiments_docs ${PROJECT_SOURCE_DIR}/docs/experiments.md)
 set(experiments_reader ${PROJECT_SOURCE_DIR}/cmake/experiments.py)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${experiments_docs})
-execute_process(COMMAND ${MAP_LESSON_PYTHON} ${experiments_reader} count ${experiments_docs}
-    OUTPUT_VARIABLE experiment_count OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 
-foreach(number RANGE 1 ${experiment_count})
+# A lesson edited since the docs were written (a student added, a line
+# moved) may no longer hold an experiment's lines: the page is then built
+# without that experiment, and the reader says in one line which one it left
+# out and why. The tests still fail on it, as the docs are then wrong. Which
+# experiments fit is decided here, so an edit of src/ configures anew.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${experiments_docs} ${experiments_reader} ${program_sources})
+execute_process(COMMAND ${MAP_LESSON_PYTHON} -B ${experiments_reader} fitting ${experiments_docs}
+        ${PROJECT_SOURCE_DIR}/src
+    OUTPUT_VARIABLE built_experiments OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+string(REPLACE "\n" ";" built_experiments "${built_experiments}")
+# Written only when it changes: the list on the page follows it.
+set(built_list ${CMAKE_BINARY_DIR}/experiments/built.txt)
+file(CONFIGURE OUTPUT ${built_list} CONTENT "${built_experiments}\n")
+# A left-out experiment's folder from an earlier build is not part of the page.
+file(GLOB earlier_experiments LIST_DIRECTORIES true ${MAP_LESSON_WEB_DIR}/experiments/*)
+foreach(folder ${earlier_experiments})
+    get_filename_component(number ${folder} NAME)
+    if(IS_DIRECTORY ${folder} AND NOT number IN_LIST built_experiments)
+        file(REMOVE_RECURSE ${folder})
+    endif()
+endforeach()
+
+foreach(number ${built_experiments})
     set(work ${CMAKE_BINARY_DIR}/experiments/${number})
     set(folder ${MAP_LESSON_WEB_DIR}/experiments/${number})
     set(changed_sources)
@@ -42,6 +62,6 @@ endforeach()
 # The list the page offers, by title, read when the page has loaded.
 add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/experiments/index.json
     COMMAND ${MAP_LESSON_PYTHON} -B ${experiments_reader} index ${experiments_docs}
-        ${MAP_LESSON_WEB_DIR}/experiments/index.json
-    DEPENDS ${experiments_docs} ${experiments_reader})
+        ${MAP_LESSON_WEB_DIR}/experiments/index.json ${built_experiments}
+    DEPENDS ${experiments_docs} ${experiments_reader} ${built_list})
 list(APPEND web_files ${MAP_LESSON_WEB_DIR}/experiments/index.json)

@@ -3,10 +3,13 @@ that makes each change for real (tests/e2e/test_experiments.py) and by the
 web page's build, which compiles each changed lesson into a module of its
 own (cmake/WebExperiments.cmake).
 
-  experiments.py count DOCS            how many experiments the page holds
-  experiments.py write DOCS N SRC OUT  the N-th (from 1): a changed copy of
-                                       SRC in OUT/src and OUT/experiment.json
-  experiments.py index DOCS OUT        the list of them, by title, as JSON
+  experiments.py fitting DOCS SRC      the numbers (from 1) of those whose
+                                       lines SRC holds, one line each; one line
+                                       on standard error for each left out
+  experiments.py write DOCS N SRC OUT  the N-th: a changed copy of SRC in
+                                       OUT/src and OUT/experiment.json
+  experiments.py index DOCS OUT N...   the list of those numbered, by title,
+                                       as JSON
 """
 
 import json
@@ -52,10 +55,23 @@ class Experiment:
         self.introduction = [joined(part) for part in prose[:1]]
         self.fact = [joined(part) for part in prose[told + 1:]]
 
+    def misfit(self, source):
+        """Why the change cannot be made to the folder source (a lesson
+        edited since the docs were written), or None when it can."""
+        changed = Path(source) / Path(self.file).name
+        if not changed.is_file():
+            return f"there is no {self.file}"
+        found = changed.read_text(encoding="utf-8").count(self.before)
+        if found != 1:
+            return f"its lines are {'not' if found == 0 else 'more than once'} in {self.file}"
+        return None
+
     def change(self, source, copy):
         """Copies the folder source to copy and makes the change there;
-        returns the numbers of the changed file's lines that it wrote."""
-        shutil.copytree(source, copy)
+        returns the numbers of the changed file's lines that it wrote.
+        The copies are new files, newer than what they are made from, so a
+        build does not make them again."""
+        shutil.copytree(source, copy, copy_function=shutil.copyfile)
         changed = copy / Path(self.file).name
         text = changed.read_text(encoding="utf-8")
         assert text.count(self.before) == 1, (
@@ -96,8 +112,15 @@ def experiments(docs):
 
 
 def main(arguments):
-    if arguments[:1] == ["count"] and len(arguments) == 2:
-        print(len(experiments(arguments[1])))
+    if arguments[:1] == ["fitting"] and len(arguments) == 3:
+        for number, experiment in enumerate(experiments(arguments[1]), 1):
+            why = experiment.misfit(arguments[2])
+            if why is None:
+                print(number)
+            else:
+                name = re.sub(r"^\d+\.\s*", "", experiment.title)
+                print(f'map-lesson: experiment {number} "{name}" left out of the page: {why}',
+                      file=sys.stderr)
     elif arguments[:1] == ["write"] and len(arguments) == 5:
         docs, number, source, out = arguments[1:]
         experiment = experiments(docs)[int(number) - 1]
@@ -113,9 +136,11 @@ def main(arguments):
             "after": experiment.after,
             "changed": changed,
         }, indent=1) + "\n", encoding="utf-8")
-    elif arguments[:1] == ["index"] and len(arguments) == 3:
+    elif arguments[:1] == ["index"] and len(arguments) >= 3:
+        built = {int(number) for number in arguments[3:]}
         titles = [{"number": number, "title": experiment.title}
-                  for number, experiment in enumerate(experiments(arguments[1]), 1)]
+                  for number, experiment in enumerate(experiments(arguments[1]), 1)
+                  if number in built]
         Path(arguments[2]).parent.mkdir(parents=True, exist_ok=True)
         Path(arguments[2]).write_text(json.dumps(titles, indent=1) + "\n", encoding="utf-8")
     else:

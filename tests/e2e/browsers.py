@@ -4,6 +4,7 @@
 Marionette protocol), and a Page that reads the terminal's rows as a learner
 sees them. Loaded by conftest.py as a plugin."""
 
+import contextlib
 import functools
 import http.server
 import os
@@ -22,17 +23,26 @@ QUIET = 0.5  # seconds without change that show the page is waiting
 PATIENCE = 20  # seconds for the page to show what it must
 
 
-@pytest.fixture(scope="session")
-def page_url(request):
-    folder = request.config.getoption("--web")
-    assert folder, "run with --web=FOLDER"
+@contextlib.contextmanager
+def served(folder):
+    """A server for folder on 127.0.0.1; gives the URL of its page."""
     handler = functools.partial(QuietHandler, directory=folder)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
-    yield f"http://127.0.0.1:{server.server_address[1]}/index.html"
-    server.shutdown()
-    server.server_close()
+    try:
+        yield f"http://127.0.0.1:{server.server_address[1]}/index.html"
+    finally:
+        server.shutdown()
+        server.server_close()
+
+
+@pytest.fixture(scope="session")
+def page_url(request):
+    folder = request.config.getoption("--web")
+    assert folder, "run with --web=FOLDER"
+    with served(folder) as url:
+        yield url
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -188,9 +198,10 @@ class Page:
             "const e = document.activeElement;"
             "return e.closest('#terminal') ? 'terminal' : (e.id || e.dataset.file || e.tagName);")
 
-    def run_to_the_end(self, press):
-        """Goes through the five screens, calling press() at each wait."""
-        for index, rows in enumerate(expected_screens(True)):
+    def run_to_the_end(self, press, screens=None):
+        """Goes through the five screens (the lesson's own, unless given),
+        calling press() at each wait."""
+        for index, rows in enumerate(screens or expected_screens(True)):
             assert self.wait_for(rows) == rows, f"screen {index}"
             if index < WAITS:
                 assert self.wait_for_status(f"pause {index + 1} of {WAITS}") \

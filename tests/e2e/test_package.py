@@ -1,6 +1,7 @@
 """The release packages hold a program that runs the whole lesson."""
 
 import gzip
+import json
 import os
 import subprocess
 import tarfile
@@ -8,6 +9,8 @@ import zipfile
 from pathlib import Path
 
 import pytest
+
+from browsers import Page, served
 
 
 @pytest.fixture
@@ -123,3 +126,35 @@ def test_make_install_honours_prefix_and_destdir(lesson, request, tmp_path):
         "usr/share/man/man1/map-lesson.1.gz",
     ]
     assert_runs_the_lesson(lesson, tmp_path / "usr/bin/map-lesson")
+
+
+def test_the_web_zip_holds_the_page_and_the_page_runs_the_lesson(browser, packages, tmp_path):
+    with zipfile.ZipFile(only(packages, "map-lesson-*-web.zip")) as archive:
+        entries = archive.infolist()
+        archive.extractall(tmp_path)
+    names = [entry.filename for entry in entries]
+    # The page lies at the top, as a host serves it; each experiment the page
+    # offers has its module, its source and its text, and nothing else is there.
+    offered = json.loads((tmp_path / "experiments" / "index.json").read_text(encoding="utf-8"))
+    assert offered
+    experiment_files = {f"experiments/{experiment['number']}/{name}" for experiment in offered
+                        for name in ("map-lesson.js", "map-lesson.wasm", "source.html",
+                                     "experiment.json")}
+    page_files = {"index.html", "page.css", "map-lesson.js", "map-lesson.wasm",
+                  "experiments/index.json", "xterm/xterm.js", "xterm/xterm.css"}
+    assert page_files <= set(names)
+    others = set(names) - experiment_files
+    assert all("/" not in name or name.startswith("xterm/") or name == "experiments/index.json"
+               for name in others), sorted(others)
+    assert experiment_files <= set(names)
+    # The same page gives the same bytes: sorted names, one time and one mode.
+    assert names == sorted(names)
+    assert {(entry.date_time, entry.external_attr >> 16) for entry in entries} \
+        == {((1980, 1, 1, 0, 0, 0), 0o644)}
+
+    with served(tmp_path) as url:
+        browser.get(url)
+        browser.get_log("browser")
+        page = Page(browser)
+        page.run_to_the_end(lambda: page.type(page.keys.ENTER))
+        assert browser.get_log("browser") == []

@@ -1,0 +1,26 @@
+# The web page as a release file, map-lesson-<version>-web.zip in
+# build/wasm/packages, written by `make package` (the web_package target):
+# exactly the files the build makes for the page, none that a test or an
+# earlier build left in the folder, ready to unpack onto any static host.
+set(web_package ${CMAKE_BINARY_DIR}/packages/map-lesson-${PROJECT_VERSION}-web.zip)
+set(page_files ${web_files} ${MAP_LESSON_WEB_DIR}/map-lesson.js ${MAP_LESSON_WEB_DIR}/map-lesson.wasm)
+set(page_targets web map-lesson)
+foreach(number ${built_experiments})
+    foreach(name map-lesson.js map-lesson.wasm source.html experiment.json)
+        list(APPEND page_files ${MAP_LESSON_WEB_DIR}/experiments/${number}/${name})
+    endforeach()
+    list(APPEND page_targets experiment_${number})
+endforeach()
+set(page_names)
+foreach(file ${page_files})
+    file(RELATIVE_PATH name ${MAP_LESSON_WEB_DIR} ${file})
+    list(APPEND page_names ${name})
+endforeach()
+
+# Written whenever asked for, after every part of the page is built: the
+# page's files belong to other targets, and the zip is the same bytes again.
+add_custom_target(web_package
+    COMMAND ${MAP_LESSON_PYTHON} -B ${PROJECT_SOURCE_DIR}/cmake/web_zip.py ${web_package}
+        ${MAP_LESSON_WEB_DIR} ${page_names}
+    COMMENT "Writing ${web_package}")
+add_dependencies(web_package ${page_targets})

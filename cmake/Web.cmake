@@ -3,13 +3,18 @@
 # (MAP_LESSON_WEB_DIR, build/web) that any static web server can serve.
 set(MAP_LESSON_WEB_DIR ${PROJECT_SOURCE_DIR}/build/web CACHE PATH
     "The folder that holds the web page and all its files")
-set(web_sources ${PROJECT_SOURCE_DIR}/web)
+# web/ is split by where each file runs: page/ in the browser, module/ inside
+# the WebAssembly module (compiled or linked into it), build-time/ here.
+set(web_page ${PROJECT_SOURCE_DIR}/web/page)
+set(web_module ${PROJECT_SOURCE_DIR}/web/module)
+set(web_build_time ${PROJECT_SOURCE_DIR}/web/build-time)
 
-# A module made by a function, createLesson(), so the page can start the
-# lesson anew. Its read of standard input waits for the page's keys
-# (web/stdin.js): Asyncify lets that import pause the C++ code and resume it.
+# A module made by a function, so the page can start the lesson anew: an ES
+# module whose default export is that function (EXPORT_ES6), imported by the
+# page with no global name. Its read of standard input waits for the page's
+# keys (web/module/stdin.js): Asyncify lets that import pause the C++ code and resume it.
 # EXIT_RUNTIME makes exit() destroy the globals and report the exit status;
-# web/stdin.js calls it once main has returned. The page reads the roster's
+# web/module/stdin.js calls it once main has returned. The page reads the roster's
 # real tree from the running program, through a reader that only the web
 # page's modules hold. The lesson as shipped and each experiment are such a
 # module. CATCH_EXCEPTIONS makes C++ exceptions caught (in JavaScript:
@@ -41,7 +46,7 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/asyncify-reads-catching.txt
     CONTENT "${text}\ndynCall_ii\n")
 function(map_lesson_web_module target folder)
     cmake_parse_arguments(PARSE_ARGV 2 arg "CATCH_EXCEPTIONS" "" "")
-    target_sources(${target} PRIVATE ${web_sources}/tree_reader.cpp)
+    target_sources(${target} PRIVATE ${web_module}/tree_reader.cpp)
     set_target_properties(${target} PROPERTIES
         RUNTIME_OUTPUT_DIRECTORY ${folder} OUTPUT_NAME map-lesson)
     set(reads ${CMAKE_BINARY_DIR}/asyncify-reads.txt)
@@ -52,13 +57,14 @@ function(map_lesson_web_module target folder)
     endif()
     # The smallest module: optimised for size, Emscripten's small malloc,
     # and no file system (the lesson opens no file; its three streams go to
-    # print, printErr and web/stdin.js).
+    # print, printErr and web/module/stdin.js).
     target_link_options(${target} PRIVATE
         -Oz
         -sMALLOC=emmalloc
         -sFILESYSTEM=0
         -sASYNCIFY_ONLY=@${reads}
         -sMODULARIZE=1
+        -sEXPORT_ES6=1
         -sEXPORT_NAME=createLesson
         -sENVIRONMENT=web,node
         -sEXIT_RUNTIME=1
@@ -66,8 +72,8 @@ function(map_lesson_web_module target folder)
         -sASYNCIFY_IMPORTS=wasi_snapshot_preview1.fd_read
         -sEXPORTED_FUNCTIONS=_main,_lessonTree
         -sEXPORTED_RUNTIME_METHODS=UTF8ToString
-        "SHELL:--js-library ${web_sources}/stdin.js")
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web_sources}/stdin.js ${reads})
+        "SHELL:--js-library ${web_module}/stdin.js")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web_module}/stdin.js ${reads})
 endfunction()
 map_lesson_web_module(map-lesson ${MAP_LESSON_WEB_DIR})
 
@@ -83,11 +89,11 @@ file(MAKE_DIRECTORY ${npm_dir})
 add_custom_command(
     OUTPUT ${xterm_dir}/lib/xterm.js ${xterm_dir}/css/xterm.css ${fit_dir}/lib/addon-fit.js
         ${MAP_LESSON_AXE}
-    COMMAND ${CMAKE_COMMAND} -E copy ${web_sources}/package.json ${web_sources}/package-lock.json
-        ${npm_dir}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/package.json
+        ${PROJECT_SOURCE_DIR}/web/package-lock.json ${npm_dir}
     COMMAND ${MAP_LESSON_NPM} ci --ignore-scripts --no-audit --no-fund --silent
     WORKING_DIRECTORY ${npm_dir}
-    DEPENDS ${web_sources}/package.json ${web_sources}/package-lock.json
+    DEPENDS ${PROJECT_SOURCE_DIR}/web/package.json ${PROJECT_SOURCE_DIR}/web/package-lock.json
     COMMENT "Installing the terminal widget (npm ci)")
 
 set(web_files)
@@ -98,8 +104,8 @@ function(map_lesson_web_file source destination)
     set(web_files ${web_files} ${MAP_LESSON_WEB_DIR}/${destination} PARENT_SCOPE)
 endfunction()
 
-foreach(file page.css loader.js terminal.js tree.js ran.js page.js experiments.js)
-    map_lesson_web_file(${web_sources}/${file} ${file})
+foreach(file page.css loader.js widget.js terminal.js tree.js ran.js page.js experiments.js)
+    map_lesson_web_file(${web_page}/${file} ${file})
 endforeach()
 map_lesson_web_file(${xterm_dir}/lib/xterm.js xterm/xterm.js)
 map_lesson_web_file(${xterm_dir}/css/xterm.css xterm/xterm.css)
@@ -109,9 +115,9 @@ map_lesson_web_file(${fit_dir}/lib/addon-fit.js xterm/addon-fit.js)
 file(GLOB program_sources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.h)
 add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/index.html
-    COMMAND ${MAP_LESSON_NODE} ${web_sources}/embed-source.js ${web_sources}/index.html
+    COMMAND ${MAP_LESSON_NODE} ${web_build_time}/embed-source.js ${web_page}/index.html
         ${MAP_LESSON_WEB_DIR}/index.html ${program_sources}
-    DEPENDS ${web_sources}/embed-source.js ${web_sources}/index.html ${program_sources})
+    DEPENDS ${web_build_time}/embed-source.js ${web_page}/index.html ${program_sources})
 list(APPEND web_files ${MAP_LESSON_WEB_DIR}/index.html)
 
 include(cmake/WebExperiments.cmake)

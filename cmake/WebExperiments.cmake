@@ -44,10 +44,10 @@ foreach(number ${built_experiments})
         COMMENT "Changing a copy of src/ for experiment ${number}")
 
     add_custom_command(OUTPUT ${folder}/source.html ${folder}/experiment.json
-        COMMAND ${MAP_LESSON_NODE} ${web_sources}/embed-source.js
+        COMMAND ${MAP_LESSON_NODE} ${web_build_time}/embed-source.js
             --experiment=${work}/experiment.json - ${folder}/source.html ${changed_sources}
         COMMAND ${CMAKE_COMMAND} -E copy ${work}/experiment.json ${folder}/experiment.json
-        DEPENDS ${web_sources}/embed-source.js ${work}/experiment.json ${changed_sources})
+        DEPENDS ${web_build_time}/embed-source.js ${work}/experiment.json ${changed_sources})
 
     # One target makes all of an experiment's files, so that no two targets
     # run the same commands at once.

@@ -7,22 +7,36 @@ const fs = require('fs');
 const path = require('path');
 
 const script = path.resolve(process.argv[2]);
-const createLesson = require(script);
 
-const lesson = {
-  arguments: process.argv.slice(3),
-  // Handed over already read: this runtime would fetch() a file path, which
-  // Node.js's fetch does not take.
-  wasmBinary: fs.readFileSync(script.replace(/\.js$/, '.wasm')),
-  print: (line) => process.stdout.write(line + '\n'),
-  printErr: (line) => process.stderr.write(line + '\n'),
-  onExit: (status) => {
-    process.stdin.destroy();
-    process.exitCode = status;
-  },
-};
-createLesson(lesson);
+// The runtime is an ES module named .js, which Node.js outside a package of
+// type "module" would read as CommonJS: read as a data: URL, it is taken for
+// a module whatever the version of Node.js. Emscripten's branch for Node.js
+// still names the module's folder __dirname, as CommonJS does; an ES module
+// has no such name, so it is given here.
+async function importRuntime() {
+  globalThis.__dirname = path.dirname(script);
+  const source = fs.readFileSync(script).toString('base64');
+  return (await import(`data:text/javascript;base64,${source}`)).default;
+}
 
-process.stdin.on('data', (data) => lesson.pressKeys(data));
-process.stdin.on('end', () => lesson.endOfInput());
-process.stdin.on('error', () => lesson.endOfInput());
+importRuntime().then(function (createLesson) {
+  const lesson = {
+    arguments: process.argv.slice(3),
+    // Handed over already read, and found by its path: this runtime would
+    // fetch() a file path, which Node.js's fetch does not take, or a path
+    // next to the data: URL it was imported from.
+    wasmBinary: fs.readFileSync(script.replace(/\.js$/, '.wasm')),
+    locateFile: (name) => path.join(path.dirname(script), name),
+    print: (line) => process.stdout.write(line + '\n'),
+    printErr: (line) => process.stderr.write(line + '\n'),
+    onExit: (status) => {
+      process.stdin.destroy();
+      process.exitCode = status;
+    },
+  };
+  createLesson(lesson);
+
+  process.stdin.on('data', (data) => lesson.pressKeys(data));
+  process.stdin.on('end', () => lesson.endOfInput());
+  process.stdin.on('error', () => lesson.endOfInput());
+});

@@ -2,10 +2,12 @@
 page in real browsers (Chromium, WebKit and Firefox), read from the
 terminal's rows at each wait as a learner sees them."""
 
+import time
 from pathlib import Path
 
 import pytest
 
+from browsers import PATIENCE
 from lesson import CLEAR, WAITS, expected_screens, stage_bytes
 
 # In the module standard output is a terminal, so each listing is preceded
@@ -85,6 +87,30 @@ def test_start_again_runs_the_lesson_anew(any_page):
     for index in range(1, len(screens)):
         page.type(page.keys.ENTER)
         assert page.wait_for(screens[index]) == screens[index], f"screen {index}"
+
+
+# What the page's scripts once put on the window, and the runtime's and the
+# widget's own names.
+PAGE_GLOBALS = ["lessonPage", "treeFigure", "ranLines", "createConsole", "lessonLoader",
+                "createLesson", "Terminal", "FitAddon"]
+
+
+def test_the_page_runs_as_modules_that_leave_nothing_on_the_window(any_page):
+    page = any_page
+    assert page.wait_for(expected_screens(True)[0]) == expected_screens(True)[0]
+    assert page.driver.execute_script(
+        "return Array.from(document.scripts, (script) => script.type);") == ["module"]
+    on_window = "return arguments[0].filter((name) => name in window);"
+    assert page.driver.execute_script(on_window, PAGE_GLOBALS) == []
+    # Nor does an experiment's runtime, loaded beside the lesson's.
+    page.driver.find_element(page.by.CSS_SELECTOR, "#experiment-list button").click()
+    # Its title is shown as its run starts; until then the lesson's pause stands.
+    deadline = time.monotonic() + PATIENCE
+    while not page.driver.find_element(page.by.ID, "experiment-title").text and \
+            time.monotonic() < deadline:
+        time.sleep(0.05)
+    assert page.wait_for_status("pause 1 of").startswith("Waiting for Enter at pause 1 of")
+    assert page.driver.execute_script(on_window, PAGE_GLOBALS) == []
 
 
 def test_the_page_shows_the_source_and_asks_only_for_its_own_files(page, page_url):

@@ -1,7 +1,7 @@
 // The terminal on the page (xterm.js): as wide as the page allows, taking
 // keys as a line-buffered console does, and letting Tab move on to the
 // rest of the page as it does everywhere else.
-'use strict';
+import { FitAddon, Terminal } from './widget.js';
 
 // Every line of the lesson fits in this many columns (the longest has 47);
 // on a narrow screen the font shrinks until they do.
@@ -11,12 +11,12 @@ const ROWS = 20;
 const LARGEST_FONT = 15;
 const SMALLEST_FONT = 9;
 
-// keys.accepting() says whether a program takes keys now; keys.line(text)
-// hands it a finished line.
-function createConsole(element, keys) {
+// The console in element: keys.accepting() says whether a program takes keys
+// now; keys.line(text) hands it a finished line.
+export function createConsole(element, keys) {
   const terminal = new Terminal({ cols: MAX_COLUMNS, rows: ROWS, convertEol: true,
                                   fontSize: LARGEST_FONT });
-  const fit = new FitAddon.FitAddon();
+  const fit = new FitAddon();
   terminal.loadAddon(fit);
   terminal.open(element);
   // The lesson has no use for Tab: left to the browser, it moves the focus.

@@ -1,0 +1,96 @@
+// "Try it yourself": the experiments of docs/experiments.md, each a lesson
+// of its own built from a changed copy of src/. Choosing one shows what it
+// changes and why, puts its source under the terminal and runs it there;
+// "Back to the lesson" returns to the lesson as shipped. An experiment's
+// files are fetched only when it is chosen.
+
+const list = document.getElementById('experiment-list');
+const panel = document.getElementById('experiment');
+const source = document.getElementById('source');
+const shippedSource = Array.from(source.childNodes);
+
+// Text from the docs, with `code` in backticks shown as code.
+function setText(element, text) {
+  element.replaceChildren(...text.split('`').map(function (part, index) {
+    if (index % 2 === 0) {
+      return document.createTextNode(part);
+    }
+    const code = document.createElement('code');
+    code.textContent = part;
+    return code;
+  }));
+}
+
+async function fetched(url, read) {
+  const response = await fetch(url);
+  if (!response.ok) {
+    throw new Error(`the server did not send ${url} (HTTP ${response.status})`);
+  }
+  return read(response);
+}
+
+function mark(chosen) {
+  for (const button of list.querySelectorAll('button')) {
+    if (button === chosen) {
+      button.setAttribute('aria-current', 'true');
+    } else {
+      button.removeAttribute('aria-current');
+    }
+  }
+}
+
+async function choose(number, button, run) {
+  const folder = `experiments/${number}/`;
+  mark(button);
+  panel.hidden = false;
+  let experiment;
+  let listings;
+  try {
+    experiment = await fetched(`${folder}experiment.json`, (response) => response.json());
+    listings = await fetched(`${folder}source.html`, (response) => response.text());
+  } catch (error) {
+    setText(panel.querySelector('#experiment-title'), button.textContent);
+    setText(panel.querySelector('.introduction'),
+            `The experiment could not be loaded: ${error.message}.`);
+    return;
+  }
+  setText(panel.querySelector('#experiment-title'), experiment.title);
+  setText(panel.querySelector('.introduction'), experiment.introduction.join(' '));
+  panel.querySelector('.before').textContent = experiment.before;
+  panel.querySelector('.after').textContent = experiment.after;
+  panel.querySelector('.fact').replaceChildren(...experiment.fact.map(function (text) {
+    const paragraph = document.createElement('p');
+    setText(paragraph, text);
+    return paragraph;
+  }));
+  // The page's own build output, from its own folder.
+  source.innerHTML = listings;
+  run(folder);
+}
+
+// Lists the experiments; run(folder) runs the lesson whose module is in
+// folder ('' for the lesson as shipped) once its source is under the
+// terminal.
+export function offerExperiments(run) {
+  document.getElementById('back-to-lesson').addEventListener('click', function () {
+    mark(null);
+    panel.hidden = true;
+    source.replaceChildren(...shippedSource);
+    run('');
+  });
+
+  fetch('experiments/index.json')
+    .then((response) => (response.ok ? response.json() : []))
+    .then(function (experiments) {
+      list.replaceChildren(...experiments.map(function ({ number, title }) {
+        const item = document.createElement('li');
+        const button = document.createElement('button');
+        button.type = 'button';
+        setText(button, title);
+        button.addEventListener('click', () => choose(number, button, run));
+        item.append(button);
+        return item;
+      }));
+    })
+    .catch((error) => console.warn(error));
+}

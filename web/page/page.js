@@ -1,0 +1,154 @@
+// The web page around the lesson: it runs a lesson's WebAssembly module in
+// the terminal, says in the status line what the lesson is doing, shows the
+// roster's tree and the lines that ran at each pause, gives the screen's
+// text to screen readers, and offers Continue for those without a keyboard.
+// Try it yourself runs another lesson's module (an experiment's), whose
+// source the page shows by then. The page's one module script: it imports
+// the others.
+import { offerExperiments } from './experiments.js';
+import { instantiator, loadModule } from './loader.js';
+import { countPauses, markRanLines } from './ran.js';
+import { createConsole } from './terminal.js';
+import { showTree } from './tree.js';
+
+const status = document.getElementById('status');
+const screenText = document.getElementById('screen-text');
+const encoder = new TextEncoder();
+const figure = document.getElementById('tree');
+// On a touch screen a focused terminal brings up the keyboard: leave the
+// focus where the learner put it.
+const touch = window.matchMedia('(pointer: coarse)').matches;
+
+// The module that runs: '' for the lesson as shipped.
+let folder = '';
+// The run that takes the keys, once its program runs; null when none does.
+let lesson = null;
+// Each start counts: a load that finishes after a newer start is dropped.
+let starts = 0;
+// The tree last drawn, to tell what an erase changed.
+let drawnTree = null;
+
+const screen = createConsole(document.getElementById('terminal'), {
+  accepting: () => lesson !== null && lesson.running,
+  line: (text) => lesson.pressKeys(encoder.encode(text)),
+});
+
+function say(text) {
+  status.textContent = text;
+}
+
+// The roster's tree, read from the program while it is paused.
+function readTree(run) {
+  return JSON.parse(run.UTF8ToString(run._lessonTree()));
+}
+
+// Once the terminal shows it all, at pause (or, past the last, at the
+// end): the tree and the lines that ran are shown, and the screen and the
+// tree's summary are announced at once.
+function showPause(run, pause, tree, then) {
+  screen.afterOutput(function () {
+    const summary = showTree(figure, tree, drawnTree);
+    drawnTree = tree;
+    markRanLines(run.source, pause);
+    const lines = screen.screenLines().filter((text) => text.trim() !== '');
+    lines.push(summary);
+    screenText.replaceChildren(...lines.map(function (text) {
+      const line = document.createElement('p');
+      line.textContent = text;
+      return line;
+    }));
+    then();
+  });
+}
+
+async function start() {
+  const attempt = ++starts;
+  lesson = null;
+  drawnTree = null;
+  screen.clear();
+  say('Loading the lesson…');
+  let module;
+  try {
+    module = await loadModule(folder, 'map-lesson', (far) => {
+      if (attempt === starts) {
+        say(`Loading the lesson… ${far}`);
+      }
+    });
+  } catch (error) {
+    if (attempt === starts) {
+      say(`The lesson could not be loaded: ${error.message}. Start again tries once more.`);
+    }
+    return;
+  }
+  if (attempt !== starts) {
+    return;
+  }
+  // The pauses are the source's own reads of one key.
+  const source = document.querySelector('#source [data-file="main.cpp"]');
+  const pauses = countPauses(source);
+  const run = {
+    source,
+    running: false,
+    instantiateWasm: instantiator(module.compiled),
+    onRuntimeInitialized: () => {
+      run.running = true;
+    },
+    print: (text) => {
+      if (lesson === run) {
+        screen.terminal.write(text + '\n');
+      }
+    },
+    // The program's own standard error belongs on the screen; what the
+    // runtime says about itself before or after the program is for the
+    // browser's console.
+    printErr: (text) => {
+      if (lesson === run && run.running) {
+        screen.terminal.write(text + '\n');
+      } else {
+        console.warn(text);
+      }
+    },
+    onWait: (read) => {
+      if (lesson === run) {
+        showPause(run, read, readTree(run),
+                  () => say(`Waiting for Enter at pause ${read} of ${pauses}.`));
+      }
+    },
+    // The last look at the roster, before exit destroys it.
+    onMainReturn: () => {
+      run.lastTree = readTree(run);
+    },
+    onExit: (code) => {
+      if (lesson === run) {
+        lesson = null;
+        showPause(run, pauses + 1, run.lastTree || { root: null },
+                  () => say(`The lesson has ended (exit status ${code}).`));
+      }
+    },
+    onAbort: () => {
+      run.running = false;
+      if (lesson === run) {
+        lesson = null;
+        say('The lesson stopped with an internal error. Start again runs it anew.');
+      }
+    },
+  };
+  lesson = run;
+  module.create(run);
+  if (!touch) {
+    screen.terminal.focus();
+  }
+}
+
+// Continue is the Enter key for those without one: the same key, sent
+// through the terminal as if typed there.
+document.getElementById('continue').addEventListener('click', function () {
+  screen.terminal.input('\r');
+});
+document.getElementById('start-again').addEventListener('click', start);
+start();
+
+offerExperiments(function (moduleFolder) {
+  folder = moduleFolder;
+  start();
+});

@@ -50,11 +50,11 @@ namespace {
 std::string nameLiteral(const std::string& name)
 {
     std::string literal = "\"";
-    for (const char c : name) {
-        if (c == '"' || c == '\\') {
+    for (const char byte : name) {
+        if (byte == '"' || byte == '\\') {
             literal += '\\';
         }
-        literal += c;
+        literal += byte;
     }
     return literal + '"';
 }

@@ -21,13 +21,13 @@ enum class LineRead { line, tooLong, end };
 // Reads one line without its line end, keeping at most maxLineBytes + 1
 // bytes of it however long it is: the rest of a long line is read and
 // dropped. A last line without a line end is a line too.
-LineRead readLine(std::istream& in, std::string& line)
+LineRead readLine(std::istream& input, std::string& line)
 {
     line.clear();
     bool tooLong = false;
     bool readAny = false;
     char byte = '\0';
-    while (in.get(byte)) {
+    while (input.get(byte)) {
         readAny = true;
         if (byte == '\n') {
             break;

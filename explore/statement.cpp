@@ -1,5 +1,6 @@
 #include "statement.h"
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -39,57 +40,85 @@ struct Token {
     std::string text;
 };
 
-unsigned char byteAt(const std::string& text, std::size_t at)
+unsigned char byteAt(const std::string& text, std::size_t pos)
 {
-    return static_cast<unsigned char>(text[at]);
+    return static_cast<unsigned char>(text[pos]);
 }
 
-// The length of the well-formed UTF-8 character that starts at `at`, or 0:
-// no overlong form, no surrogate, nothing above U+10FFFF.
-std::size_t utf8Length(const std::string& text, std::size_t at)
+// The bytes below a space and the byte DEL are ASCII's control characters.
+constexpr unsigned char deleteByte = 0x7F;
+// Every byte of a UTF-8 character after the first is in this range.
+constexpr unsigned char firstFollowing = 0x80;
+constexpr unsigned char lastFollowing = 0xBF;
+
+// The well-formed UTF-8 characters longer than one byte, by their first
+// byte: how many bytes they have and where their second byte must lie. The
+// narrower second bytes rule out overlong forms, the surrogates and
+// everything above U+10FFFF.
+struct Utf8Start {
+    unsigned char firstLead;
+    unsigned char lastLead;
+    std::size_t length;
+    unsigned char secondLow;
+    unsigned char secondHigh;
+};
+
+constexpr std::array<Utf8Start, 8> utf8Starts{{
+    {0xC2, 0xDF, 2, 0x80, 0xBF},
+    {0xE0, 0xE0, 3, 0xA0, 0xBF},
+    {0xE1, 0xEC, 3, 0x80, 0xBF},
+    {0xED, 0xED, 3, 0x80, 0x9F},
+    {0xEE, 0xEF, 3, 0x80, 0xBF},
+    {0xF0, 0xF0, 4, 0x90, 0xBF},
+    {0xF1, 0xF3, 4, 0x80, 0xBF},
+    {0xF4, 0xF4, 4, 0x80, 0x8F},
+}};
+
+// U+0080 to U+009F, the C1 controls, are 0xC2 followed by a byte below this.
+constexpr unsigned char c1Lead = 0xC2;
+constexpr unsigned char afterC1 = 0xA0;
+
+// The length of the well-formed UTF-8 character that starts at `pos`, or 0.
+std::size_t utf8Length(const std::string& text, std::size_t pos)
 {
-    const unsigned char lead = byteAt(text, at);
-    if (lead < 0x80) {
+    const unsigned char lead = byteAt(text, pos);
+    if (lead < firstFollowing) {
         return 1;
     }
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (text.size() - at < length) {
-        return 0;
-    }
-    for (std::size_t next = 1; next < length; ++next) {
-        const unsigned char byte = byteAt(text, at + next);
-        if (byte < low || byte > high) {
+    for (const Utf8Start& start : utf8Starts) {
+        if (lead < start.firstLead || lead > start.lastLead) {
+            continue;
+        }
+        if (text.size() - pos < start.length) {
             return 0;
         }
-        low = 0x80;
-        high = 0xBF;
+        unsigned char low = start.secondLow;
+        unsigned char high = start.secondHigh;
+        for (std::size_t next = pos + 1; next < pos + start.length; ++next) {
+            if (byteAt(text, next) < low || byteAt(text, next) > high) {
+                return 0;
+            }
+            low = firstFollowing;
+            high = lastFollowing;
+        }
+        return start.length;
     }
-    return length;
+    return 0;
+}
+
+bool isAsciiPrintable(unsigned char byte)
+{
+    return byte >= ' ' && byte != deleteByte && byte < firstFollowing;
 }
 
 // A character a terminal only prints: neither an ASCII control nor one of
-// the C1 controls (U+0080 to U+009F), which some terminals obey in UTF-8 too.
-bool isPrintable(const std::string& text, std::size_t at, std::size_t length)
+// the C1 controls, which some terminals obey in UTF-8 too.
+bool isPrintable(const std::string& text, std::size_t pos, std::size_t length)
 {
     if (length == 1) {
-        return byteAt(text, at) >= 0x20 && byteAt(text, at) != 0x7F;
+        return isAsciiPrintable(byteAt(text, pos));
     }
-    return !(length == 2 && byteAt(text, at) == 0xC2 && byteAt(text, at + 1) < 0xA0);
+    return !(length == 2 && byteAt(text, pos) == c1Lead && byteAt(text, pos + 1) < afterC1);
 }
 
 bool isValidName(const std::string& name)
@@ -97,77 +126,77 @@ bool isValidName(const std::string& name)
     if (name.empty() || name.size() > maxNameBytes) {
         return false;
     }
-    for (std::size_t at = 0; at < name.size();) {
-        const std::size_t length = utf8Length(name, at);
-        if (length == 0 || !isPrintable(name, at, length)) {
+    for (std::size_t pos = 0; pos < name.size();) {
+        const std::size_t length = utf8Length(name, pos);
+        if (length == 0 || !isPrintable(name, pos, length)) {
             return false;
         }
-        at += length;
+        pos += length;
     }
     return true;
 }
 
-// A name in double quotes, where \" and \\ are the only escapes; `at` is just
+// A name in double quotes, where \" and \\ are the only escapes; `pos` is just
 // past the opening quote and ends just past the closing one.
-bool readName(const std::string& line, std::size_t& at, std::string& name)
+bool readName(const std::string& line, std::size_t& pos, std::string& name)
 {
-    while (at < line.size() && line[at] != '"') {
-        if (line[at] == '\\') {
-            ++at;
-            if (at == line.size() || (line[at] != '"' && line[at] != '\\')) {
+    while (pos < line.size() && line[pos] != '"') {
+        if (line[pos] == '\\') {
+            ++pos;
+            if (pos == line.size() || (line[pos] != '"' && line[pos] != '\\')) {
                 return false;
             }
         }
-        name += line[at];
-        ++at;
+        name += line[pos];
+        ++pos;
     }
-    if (at == line.size()) {
+    if (pos == line.size()) {
         return false;
     }
-    ++at;
+    ++pos;
     return isValidName(name);
 }
 
 // A grade in single quotes: one printable ASCII character, or one of the
 // escapes \' \\ and \0.
-bool readGrade(const std::string& line, std::size_t& at, char& grade)
+bool readGrade(const std::string& line, std::size_t& pos, char& grade)
 {
-    if (at == line.size()) {
+    if (pos == line.size()) {
         return false;
     }
-    if (line[at] == '\\') {
-        ++at;
-        if (at == line.size()) {
+    if (line[pos] == '\\') {
+        ++pos;
+        if (pos == line.size()) {
             return false;
         }
-        if (line[at] == '0') {
+        if (line[pos] == '0') {
             grade = '\0';
-        } else if (line[at] == '\'' || line[at] == '\\') {
-            grade = line[at];
+        } else if (line[pos] == '\'' || line[pos] == '\\') {
+            grade = line[pos];
         } else {
             return false;
         }
-    } else if (byteAt(line, at) >= 0x20 && byteAt(line, at) < 0x7F && line[at] != '\'') {
-        grade = line[at];
+    } else if (isAsciiPrintable(byteAt(line, pos)) && line[pos] != '\'') {
+        grade = line[pos];
     } else {
         return false;
     }
-    ++at;
-    if (at == line.size() || line[at] != '\'') {
+    ++pos;
+    if (pos == line.size() || line[pos] != '\'') {
         return false;
     }
-    ++at;
+    ++pos;
     return true;
 }
 
-bool isWordStart(char c)
+bool isWordStart(char byte)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || byte == '_';
 }
 
-bool isWordPart(char c)
+bool isWordPart(char byte)
 {
-    return isWordStart(c) || (c >= '0' && c <= '9');
+    return isWordStart(byte) || (byte >= '0' && byte <= '9');
 }
 
 // Splits a line into tokens as a C++ compiler would for these forms; false
@@ -175,31 +204,31 @@ bool isWordPart(char c)
 bool readTokens(const std::string& line, std::vector<Token>& tokens)
 {
     const std::string marks = "[](){}.,;=";
-    std::size_t at = 0;
-    while (at < line.size()) {
-        const char c = line[at];
-        if (c == ' ' || c == '\t') {
-            ++at;
-        } else if (isWordStart(c)) {
-            const std::size_t start = at;
-            while (at < line.size() && isWordPart(line[at])) {
-                ++at;
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        const char byte = line[pos];
+        if (byte == ' ' || byte == '\t') {
+            ++pos;
+        } else if (isWordStart(byte)) {
+            const std::size_t start = pos;
+            while (pos < line.size() && isWordPart(line[pos])) {
+                ++pos;
             }
-            tokens.push_back({TokenKind::word, line.substr(start, at - start)});
-        } else if (marks.find(c) != std::string::npos) {
-            tokens.push_back({TokenKind::mark, std::string(1, c)});
-            ++at;
-        } else if (c == '"') {
-            ++at;
+            tokens.push_back({TokenKind::word, line.substr(start, pos - start)});
+        } else if (marks.find(byte) != std::string::npos) {
+            tokens.push_back({TokenKind::mark, std::string(1, byte)});
+            ++pos;
+        } else if (byte == '"') {
+            ++pos;
             Token token{TokenKind::name, ""};
-            if (!readName(line, at, token.text)) {
+            if (!readName(line, pos, token.text)) {
                 return false;
             }
             tokens.push_back(token);
-        } else if (c == '\'') {
-            ++at;
+        } else if (byte == '\'') {
+            ++pos;
             char grade = '\0';
-            if (!readGrade(line, at, grade)) {
+            if (!readGrade(line, pos, grade)) {
                 return false;
             }
             tokens.push_back({TokenKind::grade, std::string(1, grade)});
@@ -260,25 +289,26 @@ Statement readStatement(const std::string& line)
 std::string shownLine(const std::string& line)
 {
     constexpr std::size_t shownBytes = 60;
-    const char* const hexDigits = "0123456789ABCDEF";
+    const std::string hexDigits = "0123456789ABCDEF";
+    constexpr unsigned int lowDigit = 0x0F;
     std::string shown;
-    for (std::size_t at = 0; at < line.size();) {
-        const std::size_t length = utf8Length(line, at);
+    for (std::size_t pos = 0; pos < line.size();) {
+        const std::size_t length = utf8Length(line, pos);
         // A byte that starts no character is shown alone.
         const std::size_t taken = length == 0 ? 1 : length;
-        if (at + taken > shownBytes) {
+        if (pos + taken > shownBytes) {
             break;
         }
-        if (length != 0 && isPrintable(line, at, length)) {
-            shown.append(line, at, length);
+        if (length != 0 && isPrintable(line, pos, length)) {
+            shown.append(line, pos, length);
         } else {
-            for (std::size_t next = at; next < at + taken; ++next) {
+            for (std::size_t next = pos; next < pos + taken; ++next) {
                 shown += "\\x";
                 shown += hexDigits[byteAt(line, next) >> 4U];
-                shown += hexDigits[byteAt(line, next) & 0x0FU];
+                shown += hexDigits[byteAt(line, next) & lowDigit];
             }
         }
-        at += taken;
+        pos += taken;
     }
     return shown;
 }

@@ -69,8 +69,8 @@ const std::vector<LineCase> lineCases{
     {R"(roster["X"] = '"')", Action::subscriptAssign, "X", '"'},
     // A name of 40 bytes, and one of 40 bytes with an escape written in 41.
     {"roster.find(\"" + fortyBytes + "\")", Action::find, fortyBytes, '\0'},
-    {R"(roster.find("\\)" + std::string(39, 'n') + "\")", Action::find,
-        "\\" + std::string(39, 'n'), '\0'},
+    {R"(roster.find("\\)" + std::string(39, 'n') + "\")", Action::find, "\\" + std::string(39, 'n'),
+        '\0'},
     // UTF-8 names: two, three and four bytes a character.
     {"roster.find(\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\")", Action::find,
         "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", '\0'},
@@ -137,12 +137,12 @@ const std::vector<LineCase> lineCases{
     bad("roster.find(\"\xED\xA0\x80\");"),
     bad("roster.find(\"\xF4\x90\x80\x80\");"),
     bad("roster.find(\"\xFF\");"),
-    bad("roster.find(\"a\xC2\x9B" "31m\");"),
+    bad("roster.find(\"a" + std::string("\xC2\x9B") + "31m\");"),
     bad("roster.size();\r"),
     bad("roster.size();\x1B[A"),
 };
 
-class StatementReader : public testing::TestWithParam<LineCase> {};
+class StatementReader : public testing::TestWithParam<LineCase> { };
 
 TEST_P(StatementReader, ReadsTheLine)
 {
@@ -181,16 +181,16 @@ const std::vector<ShownCase> shownCases{
     {std::string(58, 'x') + "\xC3\xA9" + "y", std::string(58, 'x') + "\xC3\xA9"},
     {std::string(57, 'x') + "\xF0\x9F\x98\x80", std::string(57, 'x')},
     // Control bytes, bad bytes and C1 controls are written as \xHH.
-    {"a\x1B[2Jb", "a\\x1B[2Jb"},
-    {std::string("a\0b", 3), "a\\x00b"},
-    {"\x7F\t\r", "\\x7F\\x09\\x0D"},
-    {"caf\xE9!", "caf\\xE9!"},
-    {"\xC3", "\\xC3"},
-    {"\xC2\x9B" "31m", "\\xC2\\x9B31m"},
-    {std::string(59, 'x') + "\x1B\x1B", std::string(59, 'x') + "\\x1B"},
+    {"a\x1B[2Jb", R"(a\x1B[2Jb)"},
+    {std::string("a\0b", 3), R"(a\x00b)"},
+    {"\x7F\t\r", R"(\x7F\x09\x0D)"},
+    {"caf\xE9!", R"(caf\xE9!)"},
+    {"\xC3", R"(\xC3)"},
+    {std::string("\xC2\x9B") + "31m", R"(\xC2\x9B31m)"},
+    {std::string(59, 'x') + "\x1B\x1B", std::string(59, 'x') + R"(\x1B)"},
 };
 
-class ShownLine : public testing::TestWithParam<ShownCase> {};
+class ShownLine : public testing::TestWithParam<ShownCase> { };
 
 TEST_P(ShownLine, IsCutAndEscaped)
 {

@@ -81,10 +81,11 @@ Names treeLines()
         const Node node = todo.back();
         todo.pop_back();
         lines.push_back(nodeLine(node));
-        for (const Node child : {node->_M_left, node->_M_right}) {
-            if (child != nullptr) {
-                todo.push_back(child);
-            }
+        if (node->_M_left != nullptr) {
+            todo.push_back(node->_M_left);
+        }
+        if (node->_M_right != nullptr) {
+            todo.push_back(node->_M_right);
         }
     }
     std::sort(lines.begin(), lines.end());
@@ -150,10 +151,7 @@ std::vector<Names> expectedWays(const Statement& statement)
     case Action::lowerBound:
         lowerBoundWalk(root(), name, met);
         return {met};
-    case Action::insert:
-        // insert(value_type&&) finds its place as upper_bound does.
-        upperBoundWalk(root(), name, met);
-        return {met};
+    case Action::insert: // insert(value_type&&) finds its place as upper_bound does.
     case Action::upperBound:
         upperBoundWalk(root(), name, met);
         return {met};
@@ -216,6 +214,31 @@ std::vector<GoldenTree> goldenTrees()
     return trees;
 }
 
+// Runs the statement and checks that it compared the way down, and printed
+// the compared line exactly when it compared a name.
+void runAndCheckComparisons(const Statement& statement)
+{
+    const auto ways = expectedWays(statement);
+    std::ostringstream out;
+    std::ostringstream errors;
+    runStatement(statement, out, errors);
+    EXPECT_NE(std::find(ways.begin(), ways.end(), comparedNames), ways.end())
+        << "compared: " << testing::PrintToString(comparedNames)
+        << "\nways down: " << testing::PrintToString(ways);
+    const bool printed = out.str().find("\ncompared with \"") != std::string::npos;
+    EXPECT_EQ(printed, !comparedNames.empty()) << out.str();
+    EXPECT_EQ(errors.str(), "");
+}
+
+// The tree is the golden one, and a red-black tree.
+void checkTree(const std::string& title, const GoldenTree& golden)
+{
+    EXPECT_EQ(golden.header, title);
+    EXPECT_EQ(treeLines(), golden.lines);
+    EXPECT_FALSE(isRed(root()));
+    EXPECT_GT(blackHeight(root(), nullptr, nullptr), 0);
+}
+
 TEST(ExploreTree, EachStepComparesTheWayDownAndLeavesTheGoldenTree)
 {
     const auto statements = steps();
@@ -226,32 +249,15 @@ TEST(ExploreTree, EachStepComparesTheWayDownAndLeavesTheGoldenTree)
     roster.clear();
     startRoster();
     EXPECT_TRUE(comparedNames.empty());
-    EXPECT_EQ(golden[0].header, "[step 0] the lesson's six students");
-    EXPECT_EQ(treeLines(), golden[0].lines);
+    checkTree("[step 0] the lesson's six students", golden[0]);
 
     for (std::size_t step = 1; step <= statements.size(); ++step) {
-        const std::string& text = statements[step - 1];
-        SCOPED_TRACE("step " + std::to_string(step) + ": " + text);
-        const Statement statement = readStatement(text);
+        const std::string title = "[step " + std::to_string(step) + "] " + statements[step - 1];
+        SCOPED_TRACE(title);
+        const Statement statement = readStatement(statements[step - 1]);
         ASSERT_NE(statement.action, Action::notUnderstood);
-
-        const auto ways = expectedWays(statement);
-        std::ostringstream out;
-        std::ostringstream errors;
-        runStatement(statement, out, errors);
-        EXPECT_NE(std::find(ways.begin(), ways.end(), comparedNames), ways.end())
-            << "compared: " << testing::PrintToString(comparedNames)
-            << "\nways down: " << testing::PrintToString(ways);
-        // The line is printed exactly when the search compared a name.
-        EXPECT_EQ(out.str().find("\ncompared with \"") != std::string::npos,
-            !comparedNames.empty())
-            << out.str();
-        EXPECT_EQ(errors.str(), "");
-
-        EXPECT_EQ(golden[step].header, "[step " + std::to_string(step) + "] " + text);
-        EXPECT_EQ(treeLines(), golden[step].lines);
-        EXPECT_FALSE(isRed(root()));
-        EXPECT_GT(blackHeight(root(), nullptr, nullptr), 0);
+        runAndCheckComparisons(statement);
+        checkTree(title, golden[step]);
     }
     roster.clear();
 }

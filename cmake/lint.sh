@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build/debug}
 
 # The web page's reader of the tree is formatted too; only Emscripten compiles it.
-mapfile -t sources < <(find src tests bench web -name '*.cpp' -o -name '*.h' -o -name '*.c' | sort)
+mapfile -t sources < <(find src explore tests bench web -name '*.cpp' -o -name '*.h' -o -name '*.c' | sort)
 mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep -E '\.(c|cpp)$' | grep -v '^web/')
 
 echo "clang-format: ${#sources[@]} files"
@@ -19,4 +19,4 @@ echo "cppcheck: ${#units[@]} files"
 cppcheck --quiet --error-exitcode=1 --inconclusive \
     --enable=warning,style,performance,portability \
     --suppressions-list=cmake/cppcheck-suppressions.txt \
-    --library=googletest --std=c++17 --language=c++ -I src "${units[@]}"
+    --library=googletest --std=c++17 --language=c++ -I src -I explore "${units[@]}"

@@ -1,0 +1,212 @@
+#include "explorer.h"
+
+#include <algorithm>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+Roster roster;
+std::string lookedUpName;
+std::vector<std::string> comparedNames;
+
+bool NotingLess::operator()(const std::string& left, const std::string& right) const
+{
+    // The map hands the comparator the name looked up and a node's name, in
+    // either order. When both are the looked-up name, the node holds it.
+    const std::string& nodeName = left == lookedUpName ? right : left;
+    if (std::find(comparedNames.begin(), comparedNames.end(), nodeName) == comparedNames.end()) {
+        comparedNames.push_back(nodeName);
+    }
+    return left < right;
+}
+
+void startRoster()
+{
+    roster["Tessa Quill"] = 'B';
+    roster["Bea Okon"] = 'A';
+    roster["Milo Ferris"] = 'C';
+    roster["Hanne Solberg"] = 'A';
+    roster["Kwame Ito"] = 'B';
+    roster["Dario Venn"] = 'D';
+    // The start is not a statement of the learner's.
+    comparedNames.clear();
+}
+
+void displayRoster(std::ostream& out)
+{
+    // Walking the map visits the names in order, whatever the order they came in.
+    for (const auto& [name, grade] : roster) {
+        out << name << "---->> " << grade << '\n';
+    }
+    out << '\n' << "The class size is " << roster.size() << "\n\n";
+}
+
+namespace {
+
+// The answers are written as C++ values: a name as a string literal, a grade
+// as a character literal, an entry as the pair's braces.
+std::string nameLiteral(const std::string& name)
+{
+    std::string literal = "\"";
+    for (const char c : name) {
+        if (c == '"' || c == '\\') {
+            literal += '\\';
+        }
+        literal += c;
+    }
+    return literal + '"';
+}
+
+std::string gradeLiteral(char grade)
+{
+    if (grade == '\0') {
+        return R"('\0')";
+    }
+    if (grade == '\'' || grade == '\\') {
+        return std::string("'\\") + grade + "'";
+    }
+    return std::string("'") + grade + "'";
+}
+
+std::string entryLiteral(const Roster::value_type& entry)
+{
+    return "{" + nameLiteral(entry.first) + ", " + gradeLiteral(entry.second) + "}";
+}
+
+std::string boolLiteral(bool value)
+{
+    return value ? "true" : "false";
+}
+
+// An iterator is shown as the entry it points to, or as the end.
+std::string iteratorLiteral(Roster::const_iterator position)
+{
+    return position == roster.end() ? "roster.end()" : entryLiteral(*position);
+}
+
+// insert and its kin give the entry with that name and whether they inserted it.
+std::string insertedLiteral(const std::pair<Roster::iterator, bool>& result)
+{
+    return "{" + entryLiteral(*result.first) + ", " + boolLiteral(result.second) + "}";
+}
+
+bool insertsAMissingName(Action action)
+{
+    switch (action) {
+    case Action::subscriptAssign:
+    case Action::subscript:
+    case Action::insert:
+    case Action::insertOrAssign:
+    case Action::emplace:
+    case Action::tryEmplace:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What the statement's expression gives, as C++ would write it; empty for a
+// statement with no value (it writes what it shows itself).
+std::string answerOf(const Statement& statement, std::ostream& out)
+{
+    const std::string& name = statement.name;
+    const char grade = statement.grade;
+    switch (statement.action) {
+    case Action::subscriptAssign:
+        // The subscript finds the entry, or inserts one holding '\0'; the
+        // assignment then stores the grade in it.
+        return gradeLiteral(roster[name] = grade);
+    case Action::subscript:
+        // Only reading, yet it inserts a missing name, with the grade '\0'.
+        return gradeLiteral(roster[name]);
+    case Action::insert:
+        // Inserts only a missing name; a name already there keeps its grade.
+        return insertedLiteral(roster.insert({name, grade}));
+    case Action::insertOrAssign:
+        return insertedLiteral(roster.insert_or_assign(name, grade));
+    case Action::emplace:
+        return insertedLiteral(roster.emplace(name, grade));
+    case Action::tryEmplace:
+        return insertedLiteral(roster.try_emplace(name, grade));
+    case Action::at:
+    case Action::atAssign:
+        // at never inserts: for a missing name it throws instead.
+        try {
+            char& found = roster.at(name);
+            if (statement.action == Action::atAssign) {
+                found = grade;
+            }
+            return gradeLiteral(found);
+        } catch (const std::out_of_range& error) {
+            return std::string("std::out_of_range: ") + error.what();
+        }
+    case Action::find:
+        return iteratorLiteral(roster.find(name));
+    case Action::count:
+        // 1 or 0: a map holds each name at most once.
+        return std::to_string(roster.count(name));
+    case Action::lowerBound:
+        // The first entry whose name is not before this one.
+        return iteratorLiteral(roster.lower_bound(name));
+    case Action::upperBound:
+        // The first entry whose name comes after this one.
+        return iteratorLiteral(roster.upper_bound(name));
+    case Action::erase:
+        // How many entries it removed: 1, or 0 for a name not there.
+        return std::to_string(roster.erase(name));
+    case Action::clear:
+        roster.clear();
+        return "";
+    case Action::size:
+        // The map keeps its size: no walk, no comparison.
+        return std::to_string(roster.size());
+    case Action::empty:
+        return boolLiteral(roster.empty());
+    case Action::displayRoster:
+        displayRoster(out);
+        return "";
+    case Action::help:
+        for (const Form& form : statementForms) {
+            out << form.text << '\n';
+        }
+        return "";
+    case Action::quit:
+    case Action::notUnderstood:
+        break;
+    }
+    return "";
+}
+
+} // namespace
+
+void runStatement(const Statement& statement, std::ostream& out, std::ostream& errors)
+{
+    comparedNames.clear();
+    lookedUpName = statement.name;
+
+    // A full roster takes no new name. Asking count() compares names too, but
+    // those comparisons are not the statement's, which may not run at all.
+    const bool full = insertsAMissingName(statement.action) && roster.size() >= maxEntries
+        && roster.count(statement.name) == 0;
+    comparedNames.clear();
+    if (full) {
+        errors << "map-explore: the roster is full (" << maxEntries
+               << " entries); nothing was inserted\n";
+        return;
+    }
+
+    const std::string answer = answerOf(statement, out);
+    if (!answer.empty()) {
+        out << answer << '\n';
+    }
+    // An empty map is searched without a single comparison.
+    if (!comparedNames.empty()) {
+        out << "compared with ";
+        for (std::size_t i = 0; i < comparedNames.size(); ++i) {
+            out << (i == 0 ? "" : ", ") << nameLiteral(comparedNames[i]);
+        }
+        out << '\n';
+    }
+}

@@ -1,0 +1,60 @@
+// The statement reader: one line of the learner's C++ turned into what to do
+// with the roster. It touches no map and no stream, so every line can be
+// tried on it alone.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Each statement the explorer understands, and "not understood" for any other line.
+enum class Action {
+    subscriptAssign, // roster["Name"] = 'G';
+    subscript, // roster["Name"];
+    insert,
+    insertOrAssign,
+    emplace,
+    tryEmplace,
+    at,
+    atAssign, // roster.at("Name") = 'G';
+    find,
+    count,
+    lowerBound,
+    upperBound,
+    erase,
+    clear,
+    size,
+    empty,
+    displayRoster,
+    help,
+    quit,
+    notUnderstood,
+};
+
+// A statement read from a line: the action with the name and the grade that
+// it names (empty and '\0' when it names none).
+struct Statement {
+    Action action = Action::notUnderstood;
+    std::string name;
+    char grade = '\0';
+};
+
+// One form of statement as help shows it; "Name" and 'G' stand for any name
+// and grade.
+struct Form {
+    const char* text;
+    Action action;
+};
+
+extern const std::vector<Form> statementForms;
+
+// A name holds 1 to this many bytes once its escapes are read.
+constexpr std::size_t maxNameBytes = 40;
+
+Statement readStatement(const std::string& line);
+
+// The line as it may be shown on a terminal: its first 60 bytes, cut between
+// two characters, with every control byte and every byte that is not UTF-8
+// written as \xHH, so that no escape sequence typed or piped in reaches the
+// terminal.
+std::string shownLine(const std::string& line);

@@ -1,0 +1,202 @@
+// The statement reader of map-explore: which lines it understands, and what
+// it reads from them; and the line as it is shown back when not understood.
+#include "statement.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct LineCase {
+    std::string line;
+    Action action;
+    std::string name;
+    char grade;
+};
+
+std::ostream& operator<<(std::ostream& out, const LineCase& lineCase)
+{
+    return out << testing::PrintToString(lineCase.line);
+}
+
+LineCase bad(std::string line)
+{
+    return {std::move(line), Action::notUnderstood, "", '\0'};
+}
+
+const std::string fortyBytes(40, 'n');
+
+const std::vector<LineCase> lineCases{
+    // Every form, as help writes it.
+    {R"(roster["Zoë Achter"] = 'A';)", Action::subscriptAssign, "Zoë Achter", 'A'},
+    {R"(roster["Bea Okon"];)", Action::subscript, "Bea Okon", '\0'},
+    {R"(roster.insert({"Bea Okon", 'C'});)", Action::insert, "Bea Okon", 'C'},
+    {R"(roster.insert_or_assign("Bea Okon", 'C');)", Action::insertOrAssign, "Bea Okon", 'C'},
+    {R"(roster.emplace("Bea Okon", 'C');)", Action::emplace, "Bea Okon", 'C'},
+    {R"(roster.try_emplace("Bea Okon", 'C');)", Action::tryEmplace, "Bea Okon", 'C'},
+    {R"(roster.at("Bea Okon");)", Action::at, "Bea Okon", '\0'},
+    {R"(roster.at("Bea Okon") = 'F';)", Action::atAssign, "Bea Okon", 'F'},
+    {R"(roster.find("Bea Okon");)", Action::find, "Bea Okon", '\0'},
+    {R"(roster.count("Bea Okon");)", Action::count, "Bea Okon", '\0'},
+    {R"(roster.lower_bound("B");)", Action::lowerBound, "B", '\0'},
+    {R"(roster.upper_bound("B");)", Action::upperBound, "B", '\0'},
+    {R"(roster.erase("Bea Okon");)", Action::erase, "Bea Okon", '\0'},
+    {"roster.clear();", Action::clear, "", '\0'},
+    {"roster.size();", Action::size, "", '\0'},
+    {"roster.empty();", Action::empty, "", '\0'},
+    {"displayRoster();", Action::displayRoster, "", '\0'},
+    {"help", Action::help, "", '\0'},
+    {"quit", Action::quit, "", '\0'},
+    // The semicolon is optional, and spaces and tabs are free between tokens.
+    {"roster.size()", Action::size, "", '\0'},
+    {"help;", Action::help, "", '\0'},
+    {"quit ;", Action::quit, "", '\0'},
+    {R"(  roster . find ( "X" ) ;  )", Action::find, "X", '\0'},
+    {"\troster\t[\t\"X\"\t]\t=\t'B'\t", Action::subscriptAssign, "X", 'B'},
+    {R"(roster.insert( { "X" , 'B' } ))", Action::insert, "X", 'B'},
+    // Spaces inside a name are part of it.
+    {R"(roster.find(" X "))", Action::find, " X ", '\0'},
+    // Escapes in names and grades.
+    {R"(roster.find("Say \"hi\""))", Action::find, "Say \"hi\"", '\0'},
+    {R"(roster.find("back\\slash"))", Action::find, "back\\slash", '\0'},
+    {R"(roster["X"] = '\'')", Action::subscriptAssign, "X", '\''},
+    {R"(roster["X"] = '\\')", Action::subscriptAssign, "X", '\\'},
+    {R"(roster["X"] = '\0')", Action::subscriptAssign, "X", '\0'},
+    {R"(roster["X"] = ' ')", Action::subscriptAssign, "X", ' '},
+    {R"(roster["X"] = '~')", Action::subscriptAssign, "X", '~'},
+    {R"(roster["X"] = '"')", Action::subscriptAssign, "X", '"'},
+    // A name of 40 bytes, and one of 40 bytes with an escape written in 41.
+    {"roster.find(\"" + fortyBytes + "\")", Action::find, fortyBytes, '\0'},
+    {R"(roster.find("\\)" + std::string(39, 'n') + "\")", Action::find,
+        "\\" + std::string(39, 'n'), '\0'},
+    // UTF-8 names: two, three and four bytes a character.
+    {"roster.find(\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\")", Action::find,
+        "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", '\0'},
+
+    // Lines that are not understood.
+    bad(""),
+    bad("   "),
+    bad(";"),
+    bad("roster.size();;"),
+    bad("roster.size(); roster.size();"),
+    bad("Roster.size();"),
+    bad("roster.Size();"),
+    bad("roster.siz e();"),
+    bad("rost er.size();"),
+    bad("roster.size(1);"),
+    bad("roster.size"),
+    bad("roster->size();"),
+    bad("std::cout << roster.size();"),
+    bad("roster.clear()."),
+    bad("help()"),
+    bad("help me"),
+    bad("exit"),
+    bad("HELP"),
+    bad(R"(roster.find(X);)"),
+    bad(R"(roster.find('X');)"),
+    bad(R"(roster.find("X", 'A');)"),
+    bad(R"(roster.find("X");})"),
+    bad(R"(roster.insert({"X", 'A'}});)"),
+    bad(R"(roster.insert({"X", 'A');)"),
+    bad(R"(roster.insert("X", 'A');)"),
+    bad(R"(roster.emplace({"X", 'A'});)"),
+    bad(R"(roster["X"] = "A";)"),
+    bad(R"(roster["X"] = A;)"),
+    bad(R"(roster["X"] = 'A)"),
+    bad(R"(roster["X"] = '';)"),
+    bad(R"(roster["X"] = 'AB';)"),
+    bad(R"(roster["X"] = ''';)"),
+    bad(R"(roster["X"] = '\';)"),
+    bad(R"(roster["X"] = '\n';)"),
+    bad(R"(roster["X"] = '\x41';)"),
+    bad("roster[\"X\"] = '\xC3\xA9';"),
+    bad("roster[\"X\"] = '\t';"),
+    bad("roster[\"X\"] = '\x7F';"),
+    bad(R"(roster["X"] = 'A' = 'B';)"),
+    bad(R"(roster["X"] 'A';)"),
+    // Names: missing quotes, bad escapes, empty, too long, control and bad bytes.
+    bad(R"(roster.find("X);)"),
+    bad(R"(roster.find("X\");)"),
+    bad(R"(roster.find(X");)"),
+    bad(R"(roster.find("");)"),
+    bad("roster.find(\"" + fortyBytes + "n\");"),
+    bad(R"(roster.find("a\nb");)"),
+    bad(R"(roster.find("a\tb");)"),
+    bad(R"(roster.find("a\x41");)"),
+    bad(R"(roster.find("\");)"),
+    bad(std::string("roster.find(\"a\0b\");", 19)),
+    bad(std::string("roster.size();\0", 15)),
+    bad("roster.find(\"a\tb\");"),
+    bad("roster.find(\"a\x1B[2Jb\");"),
+    bad("roster.find(\"a\x7F\");"),
+    bad("roster.find(\"caf\xE9\");"),
+    bad("roster.find(\"\xC3\");"),
+    bad("roster.find(\"\xC0\xAF\");"),
+    bad("roster.find(\"\xED\xA0\x80\");"),
+    bad("roster.find(\"\xF4\x90\x80\x80\");"),
+    bad("roster.find(\"\xFF\");"),
+    bad("roster.find(\"a\xC2\x9B" "31m\");"),
+    bad("roster.size();\r"),
+    bad("roster.size();\x1B[A"),
+};
+
+class StatementReader : public testing::TestWithParam<LineCase> {};
+
+TEST_P(StatementReader, ReadsTheLine)
+{
+    const LineCase& expected = GetParam();
+    const Statement statement = readStatement(expected.line);
+    EXPECT_EQ(statement.action, expected.action);
+    EXPECT_EQ(statement.name, expected.name);
+    EXPECT_EQ(statement.grade, expected.grade);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, StatementReader, testing::ValuesIn(lineCases));
+
+TEST(StatementReader, UnderstandsEveryFormThatHelpShows)
+{
+    for (const Form& form : statementForms) {
+        EXPECT_EQ(readStatement(form.text).action, form.action) << form.text;
+    }
+}
+
+struct ShownCase {
+    std::string line;
+    std::string shown;
+};
+
+std::ostream& operator<<(std::ostream& out, const ShownCase& shownCase)
+{
+    return out << testing::PrintToString(shownCase.line);
+}
+
+const std::vector<ShownCase> shownCases{
+    {"roster.fnd(\"Zoë\")", "roster.fnd(\"Zoë\")"},
+    {std::string(60, 'x'), std::string(60, 'x')},
+    {std::string(61, 'x'), std::string(60, 'x')},
+    // A two-byte character that would end past byte 60 is left out whole.
+    {std::string(59, 'x') + "\xC3\xA9", std::string(59, 'x')},
+    {std::string(58, 'x') + "\xC3\xA9" + "y", std::string(58, 'x') + "\xC3\xA9"},
+    {std::string(57, 'x') + "\xF0\x9F\x98\x80", std::string(57, 'x')},
+    // Control bytes, bad bytes and C1 controls are written as \xHH.
+    {"a\x1B[2Jb", "a\\x1B[2Jb"},
+    {std::string("a\0b", 3), "a\\x00b"},
+    {"\x7F\t\r", "\\x7F\\x09\\x0D"},
+    {"caf\xE9!", "caf\\xE9!"},
+    {"\xC3", "\\xC3"},
+    {"\xC2\x9B" "31m", "\\xC2\\x9B31m"},
+    {std::string(59, 'x') + "\x1B\x1B", std::string(59, 'x') + "\\x1B"},
+};
+
+class ShownLine : public testing::TestWithParam<ShownCase> {};
+
+TEST_P(ShownLine, IsCutAndEscaped)
+{
+    EXPECT_EQ(shownLine(GetParam().line), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ShownLine, testing::ValuesIn(shownCases));
+
+} // namespace

@@ -25,6 +25,10 @@ def pytest_addoption(parser):
     parser.addoption("--web", default="", help="the folder of the web page")
     parser.addoption("--screenshot", default="", help="where to save a picture of the page")
     parser.addoption("--axe", default="", help="axe-core's axe.min.js, to check the page with")
+    parser.addoption("--explore", default="", help="map-explore, the learner's own map")
+    parser.addoption(
+        "--library", choices=("libstdc++", "libc++"), default="libstdc++",
+        help="the C++ library map-explore is built with (its searches differ)")
     parser.addoption(
         "--max-args", type=int, default=20000,
         help="how many arguments to pass at most (a Windows command line is short)")
@@ -40,6 +44,16 @@ def lesson(request):
     else:
         patience = Patience(run=20, output=10, quiet=0.3)
     return Lesson(emulator, option("--lesson"), eol, patience)
+
+
+@pytest.fixture(scope="session")
+def explore(request, lesson):
+    """map-explore, run as the lesson is: through the same emulator, with the
+    same line end and patience."""
+    program = request.config.getoption("--explore")
+    if not program:
+        pytest.skip("no --explore given")
+    return lesson.another(program)
 
 
 @pytest.fixture

@@ -1,0 +1,64 @@
+"""map-explore at a terminal: the prompt is shown when standard input is a
+terminal, and only then (the pipe tests hold the exact bytes without it)."""
+
+import os
+import subprocess
+import termios
+
+import pytest
+
+from lesson import Running
+
+CRLF = b"\r\n"  # the terminal turns each line feed into a carriage return and line feed
+PROMPT = b"roster> "
+
+
+@pytest.fixture
+def terminal(explore):
+    """map-explore with a pseudo-terminal as its keyboard and its screen."""
+    main, side = os.openpty()
+    attrs = termios.tcgetattr(side)
+    attrs[3] &= ~termios.ECHO  # keep the typed lines out of the text compared
+    termios.tcsetattr(side, termios.TCSANOW, attrs)
+    process = subprocess.Popen(
+        explore.command, stdin=side, stdout=side, stderr=subprocess.PIPE,
+        start_new_session=True)
+    os.close(side)
+    running = Running(explore, process, main, main)
+    yield running
+    running.close()
+    os.close(main)
+
+
+def test_a_terminal_gets_a_prompt_before_each_line(terminal):
+    terminal.expect(PROMPT)
+    terminal.assert_waiting()
+    terminal.press(b"roster.size();\n")
+    terminal.expect(b"6" + CRLF + PROMPT)
+    terminal.assert_waiting()
+    terminal.press(b'roster.find("Bea Okon");\n')
+    # find walks as lower_bound does, in libstdc++ and libc++ alike.
+    terminal.expect(b'{"Bea Okon", \'A\'}' + CRLF
+                    + b'compared with "Milo Ferris", "Hanne Solberg", "Bea Okon"' + CRLF + PROMPT)
+    terminal.assert_waiting()
+    # The end of input (Ctrl-D) ends the session, and the shell's prompt
+    # will start on a line of its own.
+    terminal.press(b"\x04")
+    terminal.expect(CRLF)
+    assert terminal.finish() == 0
+    assert terminal.process.stderr.read() == b""
+
+
+def test_the_prompt_follows_standard_input_not_the_output(explore):
+    main, side = os.openpty()
+    try:
+        process = subprocess.Popen(
+            explore.command, stdin=side, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        os.write(main, b"roster.size();\n\x04")
+        stdout, stderr = process.communicate(timeout=explore.patience.run)
+    finally:
+        os.close(side)
+        os.close(main)
+    assert stdout == PROMPT + b"6\n" + PROMPT + b"\n"
+    assert stderr == b""
+    assert process.returncode == 0

@@ -44,15 +44,13 @@ def cursor(terminal):
 
 
 @pytest.fixture
-def explore_terminal(request, lesson, tmp_path):
+def explore_terminal(explore, tmp_path):
     if shutil.which("tmux") is None:
         pytest.fail("tmux is not installed (Debian package tmux)")
-    program = request.config.getoption("--explore")
-    assert program, "run with --explore=PROGRAM"
     started = []
 
     def start(input_piped):
-        terminal = Terminal(lesson.another(program), tmp_path, "xterm-256color",
+        terminal = Terminal(explore, tmp_path, "xterm-256color",
                             piped=False, input_piped=input_piped)
         started.append(terminal)
         return terminal
@@ -63,7 +61,7 @@ def explore_terminal(request, lesson, tmp_path):
 
 
 @pytest.mark.parametrize("input_piped", CASES.values(), ids=CASES.keys())
-def test_the_prompt_shows_only_on_a_console(lesson, explore_terminal, input_piped):
+def test_the_prompt_shows_only_on_a_console(explore, explore_terminal, input_piped):
     terminal = explore_terminal(input_piped)
     prompt = [] if input_piped else [PROMPT.rstrip()]
     shown = prompt
@@ -74,7 +72,7 @@ def test_the_prompt_shows_only_on_a_console(lesson, explore_terminal, input_pipe
 
     for typed, answer in SESSION:
         # Nothing comes before a line is typed: the program waits for it.
-        time.sleep(lesson.patience.quiet)
+        time.sleep(explore.patience.quiet)
         assert terminal.screen() == shown
         assert terminal.status() is None, f"ended before {typed!r}"
         type_line(terminal, typed)
@@ -89,7 +87,7 @@ def test_the_prompt_shows_only_on_a_console(lesson, explore_terminal, input_pipe
     if input_piped:
         # quit has ended the program; `cat` ends at the end of the keys.
         terminal.tmux("send-keys", "C-d")
-    deadline = time.monotonic() + lesson.patience.output
+    deadline = time.monotonic() + explore.patience.output
     while terminal.status() is None and time.monotonic() < deadline:
         time.sleep(0.05)
     assert terminal.status() == 0

@@ -3,8 +3,8 @@
 #   make run      build the lesson into build/run and run it in this terminal
 #   make explore  build map-explore, your own map, into build/run and run it
 #   make build    build the lesson into build/release
-#   make install  install it under $(PREFIX) (default /usr/local), honouring DESTDIR
-#   make windows  build the 32-bit Windows exe into build/win32
+#   make install  install the lesson and map-explore under $(PREFIX) (default /usr/local), honouring DESTDIR
+#   make windows  build the 32-bit Windows exes into build/win32
 #   make web      build the web page (WebAssembly and a terminal) into build/web
 #   make screenshot  a picture of the web page in a browser, docs/web-page.png
 #   make package  write the release packages under build/*/packages

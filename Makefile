@@ -2,7 +2,7 @@
 # target hands over to a CMake preset (see CMakePresets.json).
 #   make run      build the lesson into build/run and run it in this terminal
 #   make explore  build map-explore, your own map, into build/run and run it
-#   make build    build the lesson into build/release
+#   make build    build the lesson and map-explore into build/release
 #   make install  install the lesson and map-explore under $(PREFIX) (default /usr/local), honouring DESTDIR
 #   make windows  build the 32-bit Windows exes into build/win32
 #   make web      build the web page (WebAssembly and a terminal) into build/web

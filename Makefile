@@ -1,9 +1,10 @@
 # The front door. `make run` needs only make and a C++17 compiler; every other
 # target hands over to a CMake preset (see CMakePresets.json).
 #   make run      build the lesson into build/run and run it in this terminal
-#   make build    build the lesson into build/release
-#   make install  install it under $(PREFIX) (default /usr/local), honouring DESTDIR
-#   make windows  build the 32-bit Windows exe into build/win32
+#   make explore  build map-explore, your own map, into build/run and run it
+#   make build    build the lesson and map-explore into build/release
+#   make install  install the lesson and map-explore under $(PREFIX) (default /usr/local), honouring DESTDIR
+#   make windows  build the 32-bit Windows exes into build/win32
 #   make web      build the web page (WebAssembly and a terminal) into build/web
 #   make screenshot  a picture of the web page in a browser, docs/web-page.png
 #   make package  write the release packages under build/*/packages
@@ -16,7 +17,7 @@ TEST_PRESETS := release deb debug asan clang wasm win32
 PREFIX ?= /usr/local
 MAKEFLAGS += --no-print-directory
 
-.PHONY: run build install windows web screenshot lighthouse package lint bench test deps build-deps
+.PHONY: run explore build install windows web screenshot lighthouse package lint bench test deps build-deps
 
 # The lesson is a few source files and the standard library: one compiler
 # command builds it, with `c++`, the name every platform gives its compiler
@@ -25,6 +26,7 @@ ifeq ($(origin CXX),default)
 CXX := c++
 endif
 LESSON_SOURCES := $(wildcard src/*.cpp)
+EXPLORE_SOURCES := $(wildcard explore/*.cpp)
 
 run: build/run/map-lesson
 	./build/run/map-lesson
@@ -33,6 +35,15 @@ build/run/map-lesson: $(LESSON_SOURCES) $(wildcard src/*.h)
 	@sh cmake/need-compiler.sh "$(CXX)"
 	@mkdir -p build/run
 	$(CXX) -std=c++17 -O2 -o $@ $(LESSON_SOURCES)
+
+# map-explore is built the same way, from its own folder.
+explore: build/run/map-explore
+	./build/run/map-explore
+
+build/run/map-explore: $(EXPLORE_SOURCES) $(wildcard explore/*.h)
+	@sh cmake/need-compiler.sh "$(CXX)" explore
+	@mkdir -p build/run
+	$(CXX) -std=c++17 -O2 -o $@ $(EXPLORE_SOURCES)
 
 # The CMake builds need CMake, make and a C++ compiler; everything else is for
 # the tests and the other builds.

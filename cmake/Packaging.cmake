@@ -1,6 +1,6 @@
 # Release packages, made by `make package` (CPack) under the build folder.
 # Each preset writes one kind (MAP_LESSON_PACKAGE): the win32 build a zip of
-# the exe, the README and the licence; the static release build a tarball;
+# the two exes, the README and the licence; the static release build a tarball;
 # the dynamic deb build a Debian package.
 if(NOT MAP_LESSON_PACKAGE)
     return()
@@ -15,7 +15,11 @@ set(CPACK_PACKAGE_DESCRIPTION [=[
 A small console program for learners and teachers of C++. It keeps a class
 roster in a std::map and walks through a fixed lesson: it adds six students,
 lists them in name order with the class size, changes a grade and removes a
-student, pausing for a key before each stage.]=])
+student, pausing for a key before each stage.
+
+A second program, map-explore, gives the learner the same roster to try, one
+C++ statement at a time: the subscript, insert, find, at, erase and more. It
+answers each as C++ would, and shows the names that each lookup compared.]=])
 string(STRIP "${CPACK_PACKAGE_DESCRIPTION}" CPACK_PACKAGE_DESCRIPTION)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)

@@ -1,6 +1,6 @@
-"""`make run` on a learner's machine: only make and a C++17 compiler, in a
-fresh copy of the project, with no CMake, no Debian package tools and no
-compiler but the one called `c++`."""
+"""`make run` and `make explore` on a learner's machine: only make and a
+C++17 compiler, in a fresh copy of the project, with no CMake, no Debian
+package tools and no compiler but the one called `c++`."""
 
 import os
 import shutil
@@ -48,35 +48,49 @@ def project(request, tmp_path):
     return copy
 
 
-def make_run(project, path):
+def make_run(project, path, target="run", stdin=b""):
     environment = {key: value for key, value in os.environ.items()
                    if key not in ("CXX", "MAKEFLAGS", "MAKELEVEL", "MFLAGS")}
     environment["PATH"] = path
-    return subprocess.run(["make", "run"], cwd=project, env=environment,
-                          stdin=subprocess.DEVNULL, capture_output=True, timeout=300, check=False)
+    return subprocess.run(["make", target], cwd=project, env=environment,
+                          input=stdin, capture_output=True, timeout=300, check=False)
+
+
+# Each program that make builds and runs: the target, the program it makes,
+# what is typed on its standard input and the whole of what it then writes.
+PROGRAMS = {
+    "the lesson": ("run", "map-lesson", b"", whole_lesson()),
+    "map-explore": ("explore", "map-explore", b"roster.size();\n", b"6\n"),
+}
 
 
 @pytest.mark.parametrize("compiler", ["g++", "clang++"])
-def test_make_run_builds_and_runs_the_lesson_with_only_make_and_cxx(project, tmp_path, compiler):
-    result = make_run(project, machine_path(tmp_path / "bin", compiler))
+@pytest.mark.parametrize("target, program, typed, output", PROGRAMS.values(), ids=PROGRAMS.keys())
+def test_make_builds_and_runs_it_with_only_make_and_cxx(
+        project, tmp_path, compiler, target, program, typed, output):
+    result = make_run(project, machine_path(tmp_path / "bin", compiler), target, typed)
     assert result.returncode == 0, result.stderr.decode(errors="replace")
-    lesson = whole_lesson()
-    assert result.stdout.endswith(lesson)
-    # Before the lesson, only the commands that make echoes as it runs them.
-    build_lines = result.stdout[:-len(lesson)].decode().splitlines()
+    assert result.stderr == b""
+    assert result.stdout.endswith(output)
+    # Before the program's own output, only the commands that make echoes as
+    # it runs them.
+    build_lines = result.stdout[:-len(output)].decode().splitlines()
     assert build_lines and all(
-        line.startswith(("c++ ", "./build/run/map-lesson")) for line in build_lines), build_lines
-    assert (project / "build" / "run" / "map-lesson").is_file()
+        line.startswith(("c++ ", f"./build/run/{program}")) for line in build_lines), build_lines
+    assert (project / "build" / "run" / program).is_file()
     assert sorted(path.name for path in (project / "build").iterdir()) == ["run"]
+    assert sorted(path.name for path in (project / "build" / "run").iterdir()) == [program]
 
 
-def test_make_run_without_a_compiler_says_so_and_installs_nothing(project, tmp_path):
-    result = make_run(project, machine_path(tmp_path / "bin"))
+@pytest.mark.parametrize("target", ["run", "explore"])
+def test_make_without_a_compiler_says_so_and_installs_nothing(project, tmp_path, target):
+    result = make_run(project, machine_path(tmp_path / "bin"), target)
     assert result.returncode != 0
     errors = result.stderr.decode().splitlines()
     said = [line for line in errors if line.startswith("map-lesson:")]
     assert len(said) == 1, errors
     assert "no C++ compiler" in said[0] and "apt install g++ make" in said[0]
     assert "xcode-select --install" in said[0] and "dnf install gcc-c++ make" in said[0]
+    assert f"make {target} CXX=..." in said[0]
     assert b"Installing" not in result.stdout
     assert not (project / "build").exists()

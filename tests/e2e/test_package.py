@@ -1,4 +1,5 @@
-"""The release packages hold a program that runs the whole lesson."""
+"""The release packages hold a program that runs the whole lesson, and
+map-explore beside it."""
 
 import gzip
 import json
@@ -33,17 +34,39 @@ def assert_runs_the_lesson(lesson, program):
     assert result.returncode == 0
 
 
+def assert_runs_map_explore(lesson, program):
+    """The installed map-explore starts with the lesson's six students, and
+    a search goes down the lesson's tree (every package is built with
+    libstdc++) from Milo Ferris at the root to Bea Okon, the first name."""
+    result = lesson.another(program).run(stdin=b'roster.size();\nroster.count("Bea Okon");\n')
+    assert result.stdout == lesson.eol.join(
+        [b"6", b"1", b'compared with "Milo Ferris", "Hanne Solberg", "Bea Okon"', b""])
+    assert result.stderr == b""
+    assert result.returncode == 0
+
+
 def needed_libraries(program):
     dynamic = subprocess.run(
         ["readelf", "-d", program], capture_output=True, text=True, check=True).stdout
     return [line for line in dynamic.splitlines() if "(NEEDED)" in line]
 
 
-def assert_is_the_manual_page(path):
-    page = gzip.decompress(path.read_bytes()).decode("ascii")
-    assert page.startswith(".TH MAP-LESSON 1 ")
-    for section in ("NAME", "SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "ENVIRONMENT", "SEE ALSO"):
-        assert f"\n.SH {section}\n" in page
+# Each program's manual page: its title and the sections it must have.
+MANUAL_PAGES = {
+    "map-lesson": ("NAME", "SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "ENVIRONMENT", "SEE ALSO"),
+    "map-explore": ("NAME", "SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "EXAMPLE", "SEE ALSO"),
+}
+
+
+def assert_are_the_manual_pages(folder):
+    """man1/ holds the two pages, compressed, and nothing else."""
+    assert sorted(path.name for path in folder.iterdir()) == sorted(
+        f"{name}.1.gz" for name in MANUAL_PAGES)
+    for name, sections in MANUAL_PAGES.items():
+        page = gzip.decompress((folder / f"{name}.1.gz").read_bytes()).decode("ascii")
+        assert page.startswith(f".TH {name.upper()} 1 ")
+        for section in sections:
+            assert f"\n.SH {section}\n" in page
 
 
 def is_stripped(program):
@@ -56,7 +79,11 @@ def test_the_deb_installs_a_working_program(lesson, packages, tmp_path):
     deb = only(packages, "map-lesson_*.deb")
     subprocess.run(["dpkg-deb", "-x", deb, tmp_path], check=True)
     program = tmp_path / "usr/bin/map-lesson"
+    explore = tmp_path / "usr/bin/map-explore"
     assert_runs_the_lesson(lesson, program)
+    assert_runs_map_explore(lesson, explore)
+    assert sorted(path.name for path in (tmp_path / "usr/bin").iterdir()) == [
+        "map-explore", "map-lesson"]
     docs = tmp_path / "usr/share/doc/map-lesson"
     assert (docs / "README.md").is_file()
     copyright_file = (docs / "copyright").read_text()
@@ -65,11 +92,12 @@ def test_the_deb_installs_a_working_program(lesson, packages, tmp_path):
     assert "License: Expat" in copyright_file and "MIT" in copyright_file
     changelog = gzip.decompress((docs / "changelog.gz").read_bytes()).decode("ascii")
     assert changelog.startswith("map-lesson (1.0.0) ")
-    assert_is_the_manual_page(tmp_path / "usr/share/man/man1/map-lesson.1.gz")
+    assert_are_the_manual_pages(tmp_path / "usr/share/man/man1")
 
     # A Debian binary is linked dynamically and stripped (lintian checks the rest).
-    assert needed_libraries(program), "the .deb must hold the dynamically linked build"
-    assert is_stripped(program)
+    for binary in (program, explore):
+        assert needed_libraries(binary), f"the .deb must hold the dynamically linked {binary.name}"
+        assert is_stripped(binary)
 
     def field(name):
         return subprocess.run(
@@ -83,10 +111,12 @@ def test_the_deb_installs_a_working_program(lesson, packages, tmp_path):
     assert "std::map" in synopsis
     assert not synopsis.lower().startswith(("a ", "an ", "the "))
     assert extended and all(len(line) <= 80 for line in extended)
-    # Depends names exactly what the binary loads.
+    assert "map-explore" in "\n".join(extended)
+    # Depends names exactly what the binaries load.
     depends = field("Depends")
     for library, package in (("libc.so.6", "libc6"), ("libstdc++.so.6", "libstdc++6")):
-        if any(library in line for line in needed_libraries(program)):
+        if any(library in line for binary in (program, explore)
+               for line in needed_libraries(binary)):
             assert package in depends
 
 
@@ -94,21 +124,25 @@ def test_the_tarball_holds_a_working_program(lesson, packages, tmp_path):
     with tarfile.open(only(packages, "map-lesson-*-Linux.tar.gz")) as archive:
         archive.extractall(tmp_path)
     top = only(tmp_path, "map-lesson-*")
-    program = top / "bin/map-lesson"
-    # One file that runs on any x86-64 Linux: it loads no library.
-    assert needed_libraries(program) == []
-    assert_runs_the_lesson(lesson, program)
-    assert_is_the_manual_page(top / "share/man/man1/map-lesson.1.gz")
+    assert sorted(path.name for path in (top / "bin").iterdir()) == ["map-explore", "map-lesson"]
+    # Each program is one file that runs on any x86-64 Linux: it loads no library.
+    for name in ("map-lesson", "map-explore"):
+        assert needed_libraries(top / "bin" / name) == [], name
+    assert_runs_the_lesson(lesson, top / "bin/map-lesson")
+    assert_runs_map_explore(lesson, top / "bin/map-explore")
+    assert_are_the_manual_pages(top / "share/man/man1")
     assert "MIT License" in (top / "share/doc/map-lesson/LICENSE").read_text()
     assert (top / "share/doc/map-lesson/README.md").is_file()
 
 
 def test_the_zip_holds_the_exe_the_readme_and_the_licence(lesson, packages, tmp_path):
     with zipfile.ZipFile(only(packages, "map-lesson-*-win32.zip")) as archive:
-        assert sorted(archive.namelist()) == ["LICENSE", "README.md", "map-lesson.exe"]
+        assert sorted(archive.namelist()) == [
+            "LICENSE", "README.md", "map-explore.exe", "map-lesson.exe"]
         archive.extractall(tmp_path)
     assert "MIT License" in (tmp_path / "LICENSE").read_text()
     assert_runs_the_lesson(lesson, tmp_path / "map-lesson.exe")
+    assert_runs_map_explore(lesson, tmp_path / "map-explore.exe")
 
 
 def test_make_install_honours_prefix_and_destdir(lesson, request, tmp_path):
@@ -120,12 +154,16 @@ def test_make_install_honours_prefix_and_destdir(lesson, request, tmp_path):
     installed = sorted(str(path.relative_to(tmp_path)) for path in tmp_path.rglob("*")
                        if path.is_file())
     assert installed == [
+        "usr/bin/map-explore",
         "usr/bin/map-lesson",
         "usr/share/doc/map-lesson/LICENSE",
         "usr/share/doc/map-lesson/README.md",
+        "usr/share/man/man1/map-explore.1.gz",
         "usr/share/man/man1/map-lesson.1.gz",
     ]
     assert_runs_the_lesson(lesson, tmp_path / "usr/bin/map-lesson")
+    assert_runs_map_explore(lesson, tmp_path / "usr/bin/map-explore")
+    assert_are_the_manual_pages(tmp_path / "usr/share/man/man1")
 
 
 def test_the_web_zip_holds_the_page_and_the_page_runs_the_lesson(browser, packages, tmp_path):

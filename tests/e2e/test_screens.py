@@ -31,14 +31,20 @@ CASES = {
 class Terminal:
     """A tmux server of its own, one pane of a fixed size running the lesson
     under a small shell line that writes the exit status to a file and then
-    keeps the pane open, so the last screen stays as the lesson left it."""
+    keeps the pane open, so the last screen stays as the lesson left it.
+    `piped` sends the program's output through `cat` to the terminal;
+    `input_piped` gives it the keys typed through `cat`, so that its standard
+    input is a pipe while the terminal still echoes them."""
 
-    def __init__(self, lesson, folder, term, piped):
+    def __init__(self, lesson, folder, term, piped, input_piped=False):
         self.lesson = lesson
         self.status_file = folder / "status"
         self.socket = f"map-lesson-test-{os.getpid()}-{id(self)}"
-        program = shlex.join(lesson.command)
-        run = f"{program} | cat" if piped else program
+        run = shlex.join(lesson.command)
+        if piped:
+            run = f"{run} | cat"
+        if input_piped:
+            run = f"cat | {run}"
         script = (f"{{ {run}; }}; echo $? > {shlex.quote(str(self.status_file))}; "
                   "exec sleep 3600")
         line = f"env TERM={shlex.quote(term)} sh -c {shlex.quote(script)}"

@@ -1,0 +1,94 @@
+"""map-explore on a real screen: run in a terminal emulator (tmux), natively
+and as the exe under Wine on its console, it shows the prompt `roster> `,
+waits there for a statement, and writes each answer under the line typed.
+With its standard input a pipe it shows no prompt, though the terminal
+still echoes what is typed."""
+
+import shutil
+import time
+
+import pytest
+
+from test_screens import Terminal
+
+PROMPT = "roster> "
+
+# What a learner types, line by line, and what each line adds to the screen
+# below it: an answer and the names its search compared, a refusal on
+# standard error, and nothing once quit ends the program.
+SESSION = [
+    ("roster.size();", ["6"]),
+    ('roster.find("Kwame Ito");',
+     ['{"Kwame Ito", \'B\'}', 'compared with "Milo Ferris", "Hanne Solberg", "Kwame Ito"']),
+    ("roster.nope();", ["map-explore: not understood: roster.nope();; type help"]),
+    ("quit", []),
+]
+
+# Each way of giving it the keys: through the console itself, or through a
+# pipe from `cat`, which reads the same keys from the terminal.
+CASES = {
+    "the console": False,
+    "keys through a pipe": True,
+}
+
+
+def type_line(terminal, text):
+    # tmux takes an argument that ends in ";" for the end of its command.
+    terminal.tmux("send-keys", "-l", text[:-1] + "\\;" if text.endswith(";") else text)
+    terminal.tmux("send-keys", "Enter")
+
+
+def cursor(terminal):
+    column, row = terminal.tmux("display-message", "-p", "#{cursor_x} #{cursor_y}").split()
+    return int(column), int(row)
+
+
+@pytest.fixture
+def explore_terminal(explore, tmp_path):
+    if shutil.which("tmux") is None:
+        pytest.fail("tmux is not installed (Debian package tmux)")
+    started = []
+
+    def start(input_piped):
+        terminal = Terminal(explore, tmp_path, "xterm-256color",
+                            piped=False, input_piped=input_piped)
+        started.append(terminal)
+        return terminal
+
+    yield start
+    for terminal in started:
+        terminal.close()
+
+
+@pytest.mark.parametrize("input_piped", CASES.values(), ids=CASES.keys())
+def test_the_prompt_shows_only_on_a_console(explore, explore_terminal, input_piped):
+    terminal = explore_terminal(input_piped)
+    prompt = [] if input_piped else [PROMPT.rstrip()]
+    shown = prompt
+    assert terminal.wait_for(shown) == shown
+    if not input_piped:
+        # The cursor waits right after the prompt's space, on the top row.
+        assert cursor(terminal) == (len(PROMPT), 0)
+
+    for typed, answer in SESSION:
+        # Nothing comes before a line is typed: the program waits for it.
+        time.sleep(explore.patience.quiet)
+        assert terminal.screen() == shown
+        assert terminal.status() is None, f"ended before {typed!r}"
+        type_line(terminal, typed)
+        if input_piped:
+            shown = shown + [typed] + answer
+        else:
+            # The line is typed after the prompt, and the next prompt follows
+            # the answer.
+            shown = shown[:-1] + [PROMPT + typed] + answer + (prompt if typed != "quit" else [])
+        assert terminal.wait_for(shown) == shown, typed
+
+    if input_piped:
+        # quit has ended the program; `cat` ends at the end of the keys.
+        terminal.tmux("send-keys", "C-d")
+    deadline = time.monotonic() + explore.patience.output
+    while terminal.status() is None and time.monotonic() < deadline:
+        time.sleep(0.05)
+    assert terminal.status() == 0
+    assert terminal.screen() == shown

@@ -28,9 +28,13 @@ let starts = 0;
 // The tree last drawn, to tell what an erase changed.
 let drawnTree = null;
 
-const screen = createConsole(document.getElementById('terminal'), {
+// The terminal, once it has started (after the page's first paint).
+let screen = null;
+const screenReady = createConsole(document.getElementById('terminal'), {
   accepting: () => lesson !== null && lesson.running,
   line: (text) => lesson.pressKeys(encoder.encode(text)),
+}).then((ready) => {
+  screen = ready;
 });
 
 function say(text) {
@@ -65,15 +69,20 @@ async function start() {
   const attempt = ++starts;
   lesson = null;
   drawnTree = null;
-  screen.clear();
   say('Loading the lesson…');
+  // The module downloads and compiles while the terminal starts.
+  const loading = loadModule(folder, 'map-lesson', (far) => {
+    if (attempt === starts) {
+      say(`Loading the lesson… ${far}`);
+    }
+  });
+  await screenReady;
+  if (attempt === starts) {
+    screen.clear();
+  }
   let module;
   try {
-    module = await loadModule(folder, 'map-lesson', (far) => {
-      if (attempt === starts) {
-        say(`Loading the lesson… ${far}`);
-      }
-    });
+    module = await loading;
   } catch (error) {
     if (attempt === starts) {
       say(`The lesson could not be loaded: ${error.message}. Start again tries once more.`);
@@ -143,7 +152,9 @@ async function start() {
 // Continue is the Enter key for those without one: the same key, sent
 // through the terminal as if typed there.
 document.getElementById('continue').addEventListener('click', function () {
-  screen.terminal.input('\r');
+  if (screen !== null) {
+    screen.terminal.input('\r');
+  }
 });
 document.getElementById('start-again').addEventListener('click', start);
 start();

@@ -188,6 +188,17 @@ class Page:
             time.sleep(0.05)
         return self.status()
 
+    def choose_experiment(self, title, click=None):
+        """Chooses the experiment by its title (with click(button), or a
+        click) and waits until its run has started."""
+        button = self.driver.find_element(
+            self.by.XPATH, f"//ul[@id='experiment-list']//button[. = '{title}']")
+        (click or (lambda chosen: chosen.click()))(button)
+        deadline = time.monotonic() + PATIENCE
+        while self.driver.find_element(self.by.ID, "experiment-title").text != title and \
+                time.monotonic() < deadline:
+            time.sleep(0.05)
+
     def start_again(self):
         self.driver.find_element(self.by.ID, "start-again").click()
 

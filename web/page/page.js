@@ -7,7 +7,7 @@
 // the others.
 import { offerExperiments } from './experiments.js';
 import { instantiator, loadModule } from './loader.js';
-import { countPauses, markRanLines } from './ran.js';
+import { countPauses, markEndLines, markRanLines } from './ran.js';
 import { createConsole } from './terminal.js';
 import { showTree } from './tree.js';
 
@@ -46,14 +46,14 @@ function readTree(run) {
   return JSON.parse(run.UTF8ToString(run._lessonTree()));
 }
 
-// Once the terminal shows it all, at pause (or, past the last, at the
-// end): the tree and the lines that ran are shown, and the screen and the
-// tree's summary are announced at once.
-function showPause(run, pause, tree, then) {
+// Once the terminal shows it all, at a pause or at the end: the tree and
+// the lines that ran (markLines) are shown, and the screen and the tree's
+// summary are announced at once.
+function showPause(markLines, tree, then) {
   screen.afterOutput(function () {
     const summary = showTree(figure, tree, drawnTree);
     drawnTree = tree;
-    markRanLines(run.source, pause);
+    markLines();
     const lines = screen.screenLines().filter((text) => text.trim() !== '');
     lines.push(summary);
     screenText.replaceChildren(...lines.map(function (text) {
@@ -96,7 +96,6 @@ async function start() {
   const source = document.querySelector('#source [data-file="main.cpp"]');
   const pauses = countPauses(source);
   const run = {
-    source,
     running: false,
     instantiateWasm: instantiator(module.compiled),
     onRuntimeInitialized: () => {
@@ -119,18 +118,21 @@ async function start() {
     },
     onWait: (read) => {
       if (lesson === run) {
-        showPause(run, read, readTree(run),
+        showPause(() => markRanLines(source, read), readTree(run),
                   () => say(`Waiting for Enter at pause ${read} of ${pauses}.`));
       }
     },
-    // The last look at the roster, before exit destroys it.
-    onMainReturn: () => {
+    // The last look at the roster, before exit destroys it, and how many
+    // keys the program read: where the end's lines start.
+    onMainReturn: (code, reads) => {
       run.lastTree = readTree(run);
+      run.reads = reads;
     },
     onExit: (code) => {
       if (lesson === run) {
         lesson = null;
-        showPause(run, pauses + 1, run.lastTree || { root: null },
+        showPause(() => markEndLines(source, run.reads, code),
+                  run.lastTree || { root: null },
                   () => say(`The lesson has ended (exit status ${code}).`));
       }
     },
@@ -159,7 +161,12 @@ document.getElementById('continue').addEventListener('click', function () {
 document.getElementById('start-again').addEventListener('click', start);
 start();
 
+// A lesson chosen further down the page runs where the learner can see it:
+// the terminal, Continue and the status are scrolled into the window (and
+// the terminal takes the keys once the run starts, as at the first load).
+const runArea = document.querySelector('.run');
 offerExperiments(function (moduleFolder) {
   folder = moduleFolder;
   start();
+  runArea.scrollIntoView({ block: 'nearest' });
 });

@@ -7,6 +7,7 @@
 // the others.
 import { offerExperiments } from './experiments.js';
 import { instantiator, loadModule } from './loader.js';
+import { keepForOffline } from './offline.js';
 import { countPauses, markEndLines, markRanLines } from './ran.js';
 import { createConsole } from './terminal.js';
 import { showTree } from './tree.js';
@@ -160,6 +161,7 @@ document.getElementById('continue').addEventListener('click', function () {
 });
 document.getElementById('start-again').addEventListener('click', start);
 start();
+keepForOffline();
 
 // A lesson chosen further down the page runs where the learner can see it:
 // the terminal, Continue and the status are scrolled into the window (and

@@ -1,11 +1,10 @@
 // Registers the worker that keeps the page for use without a network
-// (service-worker.js), once the page has loaded: its first load is not
-// slowed by the worker's copies of the same files.
+// (service-worker.js). The page calls it once its first run has its module:
+// the worker's own copies of the page's files then take no bandwidth from
+// that first load, and its start no time from the page's.
 export function keepForOffline() {
   if (!('serviceWorker' in navigator)) {
     return;
   }
-  window.addEventListener('load', function () {
-    navigator.serviceWorker.register('service-worker.js').catch((error) => console.warn(error));
-  });
+  navigator.serviceWorker.register('service-worker.js').catch((error) => console.warn(error));
 }

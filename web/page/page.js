@@ -160,8 +160,7 @@ document.getElementById('continue').addEventListener('click', function () {
   }
 });
 document.getElementById('start-again').addEventListener('click', start);
-start();
-keepForOffline();
+start().then(keepForOffline);
 
 // A lesson chosen further down the page runs where the learner can see it:
 // the terminal, Continue and the status are scrolled into the window (and

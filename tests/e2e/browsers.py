@@ -61,6 +61,15 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+def first_visit(browser, url):
+    """Makes the next load of url a first visit again: without the service
+    worker that an earlier test's visit registered, and without its cache
+    (whose requests throttling and a disabled HTTP cache do not reach)."""
+    origin = url.split("/index.html")[0]
+    browser.execute_cdp_cmd("Storage.clearDataForOrigin", {
+        "origin": origin, "storageTypes": "service_workers,cache_storage"})
+
+
 @pytest.fixture(scope="session")
 def browser():
     from selenium import webdriver

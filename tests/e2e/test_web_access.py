@@ -7,7 +7,7 @@ from pathlib import Path
 
 import pytest
 
-from browsers import PATIENCE, QUIET, Page, QuietHandler
+from browsers import PATIENCE, QUIET, Page, QuietHandler, first_visit
 from lesson import WAITS, expected_screens
 
 DESKTOP = {"width": 1280, "height": 800, "deviceScaleFactor": 1, "mobile": False}
@@ -219,6 +219,7 @@ def test_a_chosen_experiment_runs_in_view_and_takes_the_keys(browser, page_url, 
 
 def test_a_slow_network_shows_how_far_the_load_is_and_asks_for_enter_only_when_waiting(
         browser, page_url):
+    first_visit(browser, page_url)
     browser.execute_cdp_cmd("Network.enable", {})
     browser.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
     browser.execute_cdp_cmd("Network.emulateNetworkConditions", {
@@ -262,6 +263,7 @@ FAILED_LOADS = {
 @pytest.mark.parametrize("missing, script, said", FAILED_LOADS.values(), ids=FAILED_LOADS.keys())
 def test_a_failed_load_says_so_in_plain_words_and_can_be_tried_again(
         browser, page_url, missing, script, said):
+    first_visit(browser, page_url)
     if missing:
         QuietHandler.missing.add(missing)
     # The file must be asked for again, not taken from the cache.

@@ -33,6 +33,9 @@ http {{
         text/css css;
         text/javascript js;
         application/wasm wasm;
+        application/manifest+json webmanifest;
+        image/svg+xml svg;
+        image/png png;
     }}
     gzip on;
     gzip_types text/css text/javascript application/wasm;

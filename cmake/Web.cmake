@@ -104,7 +104,7 @@ function(map_lesson_web_file source destination)
     set(web_files ${web_files} ${MAP_LESSON_WEB_DIR}/${destination} PARENT_SCOPE)
 endfunction()
 
-foreach(file page.css loader.js widget.js terminal.js tree.js ran.js page.js experiments.js)
+foreach(file page.css loader.js widget.js terminal.js tree.js ran.js page.js experiments.js offline.js)
     map_lesson_web_file(${web_page}/${file} ${file})
 endforeach()
 map_lesson_web_file(${xterm_dir}/lib/xterm.js xterm/xterm.js)
@@ -121,5 +121,6 @@ add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/index.html
 list(APPEND web_files ${MAP_LESSON_WEB_DIR}/index.html)
 
 include(cmake/WebExperiments.cmake)
+include(cmake/WebOffline.cmake)
 
 add_custom_target(web ALL DEPENDS ${web_files})

@@ -61,6 +61,15 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+def first_visit(browser, url):
+    """Makes the next load of url a first visit again: without the service
+    worker that an earlier test's visit registered, and without its cache
+    (whose requests throttling and a disabled HTTP cache do not reach)."""
+    origin = url.split("/index.html")[0]
+    browser.execute_cdp_cmd("Storage.clearDataForOrigin", {
+        "origin": origin, "storageTypes": "service_workers,cache_storage"})
+
+
 @pytest.fixture(scope="session")
 def browser():
     from selenium import webdriver
@@ -187,6 +196,17 @@ class Page:
         while not any(text in self.status() for text in texts) and time.monotonic() < deadline:
             time.sleep(0.05)
         return self.status()
+
+    def choose_experiment(self, title, click=None):
+        """Chooses the experiment by its title (with click(button), or a
+        click) and waits until its run has started."""
+        button = self.driver.find_element(
+            self.by.XPATH, f"//ul[@id='experiment-list']//button[. = '{title}']")
+        (click or (lambda chosen: chosen.click()))(button)
+        deadline = time.monotonic() + PATIENCE
+        while self.driver.find_element(self.by.ID, "experiment-title").text != title and \
+                time.monotonic() < deadline:
+            time.sleep(0.05)
 
     def start_again(self):
         self.driver.find_element(self.by.ID, "start-again").click()

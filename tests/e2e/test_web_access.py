@@ -7,7 +7,7 @@ from pathlib import Path
 
 import pytest
 
-from browsers import PATIENCE, QUIET, Page, QuietHandler
+from browsers import PATIENCE, QUIET, Page, QuietHandler, first_visit
 from lesson import WAITS, expected_screens
 
 DESKTOP = {"width": 1280, "height": 800, "deviceScaleFactor": 1, "mobile": False}
@@ -35,11 +35,13 @@ def phone_page(browser, page_url, device):
     assert browser.get_log("browser") == [], "the page wrote to the browser's console"
 
 
-def tap(page, element_id):
-    """A finger's tap on the middle of the element, as a phone sends it."""
+def tap(page, element_id, element=None):
+    """A finger's tap on the middle of the element (by id, or as found), as
+    a phone sends it."""
     box = page.driver.execute_script(
-        "const r = document.getElementById(arguments[0]).getBoundingClientRect();"
-        "return [r.x + r.width / 2, r.y + r.height / 2];", element_id)
+        "const r = (arguments[1] || document.getElementById(arguments[0]))"
+        "  .getBoundingClientRect();"
+        "return [r.x + r.width / 2, r.y + r.height / 2];", element_id, element)
     point = {"x": box[0], "y": box[1]}
     for kind, points in (("touchStart", [point]), ("touchEnd", [])):
         page.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
@@ -173,8 +175,51 @@ def test_on_a_phone_the_lesson_fits_and_taps_on_continue_complete_it(phone_page)
     assert page.wait_for_status("ended") == "The lesson has ended (exit status 0)."
 
 
+def in_window(page, element_id):
+    """Whether the element is wholly inside the window."""
+    return page.driver.execute_script(
+        "const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+        "return r.top >= 0 && r.left >= 0 && r.bottom <= window.innerHeight"
+        "  && r.right <= window.innerWidth;", element_id)
+
+
+@pytest.mark.parametrize("metrics", [DESKTOP, PHONE], ids=["1280x800", "phone 360x800"])
+def test_a_chosen_experiment_runs_in_view_and_takes_the_keys(browser, page_url, device, metrics):
+    device(metrics)
+    browser.get(page_url)
+    browser.get_log("browser")
+    page = Page(browser)
+    assert page.wait_for_status("pause 1 of") == f"Waiting for Enter at pause 1 of {WAITS}."
+    # Experiment 8 is near the end of the list, far below the terminal.
+    title = next(button.text for button in page.driver.find_elements(
+        page.by.CSS_SELECTOR, "#experiment-list button") if button.text.startswith("8. "))
+
+    def choose(button):
+        page.driver.execute_script("arguments[0].scrollIntoView({block: 'center'});", button)
+        assert not in_window(page, "terminal")
+        if metrics["mobile"]:
+            tap(page, None, button)
+        else:
+            button.click()
+    page.choose_experiment(title, choose)
+    assert page.wait_for_status("pause 1 of").startswith("Waiting for Enter at pause 1 of")
+    for element_id in ("terminal", "continue", "status"):
+        assert in_window(page, element_id), f"#{element_id} is out of the window"
+    if metrics["mobile"]:
+        # No keyboard pops up; a tap on Continue goes on.
+        assert page.focused() != "terminal"
+        tap(page, "continue")
+    else:
+        # The keys go to the terminal, as they come, without a click there.
+        assert page.focused() == "terminal"
+        page.driver.switch_to.active_element.send_keys(page.keys.ENTER)
+    assert page.wait_for_status("pause 2 of").startswith("Waiting for Enter at pause 2 of")
+    assert browser.get_log("browser") == []
+
+
 def test_a_slow_network_shows_how_far_the_load_is_and_asks_for_enter_only_when_waiting(
         browser, page_url):
+    first_visit(browser, page_url)
     browser.execute_cdp_cmd("Network.enable", {})
     browser.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
     browser.execute_cdp_cmd("Network.emulateNetworkConditions", {
@@ -218,6 +263,7 @@ FAILED_LOADS = {
 @pytest.mark.parametrize("missing, script, said", FAILED_LOADS.values(), ids=FAILED_LOADS.keys())
 def test_a_failed_load_says_so_in_plain_words_and_can_be_tried_again(
         browser, page_url, missing, script, said):
+    first_visit(browser, page_url)
     if missing:
         QuietHandler.missing.add(missing)
     # The file must be asked for again, not taken from the cache.

@@ -1,9 +1,14 @@
 """The map made visible on the page: the real red-black tree at every pause,
 read from the running module, and the lines that ran."""
 
+import sys
 from pathlib import Path
 
 from lesson import WAITS, expected_screens
+
+ROOT = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "cmake"))
+from experiments import experiments  # noqa: E402  (the one reader of the docs)
 
 TREES_FILE = Path(__file__).parents[1] / "lesson_trees.txt"
 
@@ -70,3 +75,35 @@ def test_the_tree_drawn_at_each_pause_is_the_maps_own(page):
         if index < WAITS:
             page.type(page.keys.ENTER)
     assert any(line.startswith("return 0;") for line in ran_lines(page))
+
+
+def test_after_a_throw_the_end_marks_the_statement_that_threw_and_its_handler(page):
+    """The `at` experiment throws at the changed line after the second pause:
+    what ran then is that statement, the handler for std::exception and the
+    report it calls, and neither the rest of main nor `return 0;`."""
+    throwing = next(experiment for experiment in experiments(ROOT / "docs" / "experiments.md")
+                    if ".at(" in experiment.after)
+    assert page.wait_for(expected_screens(True)[0]) == expected_screens(True)[0]
+    page.choose_experiment(throwing.title.replace("`", ""))
+    pause = 1
+    while "ended" not in page.wait_for_status(f"pause {pause} of", "ended"):
+        page.type(page.keys.ENTER)
+        pause += 1
+    assert page.status() == "The lesson has ended (exit status 1)."
+    listing = page.driver.execute_script(
+        "return Array.from(document.querySelectorAll('#source [data-file=\"main.cpp\"] .line'),"
+        " (line) => [line.textContent.trim(), line.classList.contains('ran')]);")
+    texts = [text for text, _ in listing]
+    marked = [number for number, (_, ran) in enumerate(listing) if ran]
+    second_pause = [number for number, text in enumerate(texts) if text == "std::cin.get();"][1]
+    threw = texts.index(throwing.after.strip())
+    handler = texts.index("} catch (const std::exception& error) {")
+    report = texts.index("int reportFailure(const std::string& cause)")
+    assert texts[handler + 1:handler + 3] == ["return reportFailure(error.what());", "}"]
+    # The statements after the pause up to the one that threw, the handler,
+    # and the body of the function it called, where it is defined.
+    assert marked == (list(range(report, texts.index("}", report) + 1))
+                      + list(range(second_pause + 1, threw + 1))
+                      + list(range(handler, handler + 3)))
+    assert "return 0;" not in [texts[number] for number in marked]
+    assert ran_lines(page, "roster.cpp") == []

@@ -4,8 +4,8 @@
 // Each read that finds no byte waits for one: Asyncify unwinds the
 // WebAssembly stack and resumes it when the byte comes. Module.onWait(n), if
 // given, hears that the program waits in its n-th read, and
-// Module.onMainReturn(status) that main has returned, while the globals
-// still stand.
+// Module.onMainReturn(status, reads) that main has returned after so many
+// reads, while the globals still stand.
 mergeInto(LibraryManager.library, {
   $Keyboard: {
     pending: [],
@@ -45,7 +45,7 @@ mergeInto(LibraryManager.library, {
       Keyboard.endWatched = true;
       Asyncify.whenDone().then(function (status) {
         if (Module['onMainReturn']) {
-          Module['onMainReturn'](status);
+          Module['onMainReturn'](status, Keyboard.reads);
         }
         try {
           exit(status);

@@ -7,7 +7,8 @@
 // the others.
 import { offerExperiments } from './experiments.js';
 import { instantiator, loadModule } from './loader.js';
-import { countPauses, markRanLines } from './ran.js';
+import { keepForOffline } from './offline.js';
+import { countPauses, markEndLines, markRanLines } from './ran.js';
 import { createConsole } from './terminal.js';
 import { showTree } from './tree.js';
 
@@ -28,9 +29,13 @@ let starts = 0;
 // The tree last drawn, to tell what an erase changed.
 let drawnTree = null;
 
-const screen = createConsole(document.getElementById('terminal'), {
+// The terminal, once it has started (after the page's first paint).
+let screen = null;
+const screenReady = createConsole(document.getElementById('terminal'), {
   accepting: () => lesson !== null && lesson.running,
   line: (text) => lesson.pressKeys(encoder.encode(text)),
+}).then((ready) => {
+  screen = ready;
 });
 
 function say(text) {
@@ -42,14 +47,14 @@ function readTree(run) {
   return JSON.parse(run.UTF8ToString(run._lessonTree()));
 }
 
-// Once the terminal shows it all, at pause (or, past the last, at the
-// end): the tree and the lines that ran are shown, and the screen and the
-// tree's summary are announced at once.
-function showPause(run, pause, tree, then) {
+// Once the terminal shows it all, at a pause or at the end: the tree and
+// the lines that ran (markLines) are shown, and the screen and the tree's
+// summary are announced at once.
+function showPause(markLines, tree, then) {
   screen.afterOutput(function () {
     const summary = showTree(figure, tree, drawnTree);
     drawnTree = tree;
-    markRanLines(run.source, pause);
+    markLines();
     const lines = screen.screenLines().filter((text) => text.trim() !== '');
     lines.push(summary);
     screenText.replaceChildren(...lines.map(function (text) {
@@ -65,15 +70,20 @@ async function start() {
   const attempt = ++starts;
   lesson = null;
   drawnTree = null;
-  screen.clear();
   say('Loading the lesson…');
+  // The module downloads and compiles while the terminal starts.
+  const loading = loadModule(folder, 'map-lesson', (far) => {
+    if (attempt === starts) {
+      say(`Loading the lesson… ${far}`);
+    }
+  });
+  await screenReady;
+  if (attempt === starts) {
+    screen.clear();
+  }
   let module;
   try {
-    module = await loadModule(folder, 'map-lesson', (far) => {
-      if (attempt === starts) {
-        say(`Loading the lesson… ${far}`);
-      }
-    });
+    module = await loading;
   } catch (error) {
     if (attempt === starts) {
       say(`The lesson could not be loaded: ${error.message}. Start again tries once more.`);
@@ -87,7 +97,6 @@ async function start() {
   const source = document.querySelector('#source [data-file="main.cpp"]');
   const pauses = countPauses(source);
   const run = {
-    source,
     running: false,
     instantiateWasm: instantiator(module.compiled),
     onRuntimeInitialized: () => {
@@ -110,18 +119,21 @@ async function start() {
     },
     onWait: (read) => {
       if (lesson === run) {
-        showPause(run, read, readTree(run),
+        showPause(() => markRanLines(source, read), readTree(run),
                   () => say(`Waiting for Enter at pause ${read} of ${pauses}.`));
       }
     },
-    // The last look at the roster, before exit destroys it.
-    onMainReturn: () => {
+    // The last look at the roster, before exit destroys it, and how many
+    // keys the program read: where the end's lines start.
+    onMainReturn: (code, reads) => {
       run.lastTree = readTree(run);
+      run.reads = reads;
     },
     onExit: (code) => {
       if (lesson === run) {
         lesson = null;
-        showPause(run, pauses + 1, run.lastTree || { root: null },
+        showPause(() => markEndLines(source, run.reads, code),
+                  run.lastTree || { root: null },
                   () => say(`The lesson has ended (exit status ${code}).`));
       }
     },
@@ -143,12 +155,19 @@ async function start() {
 // Continue is the Enter key for those without one: the same key, sent
 // through the terminal as if typed there.
 document.getElementById('continue').addEventListener('click', function () {
-  screen.terminal.input('\r');
+  if (screen !== null) {
+    screen.terminal.input('\r');
+  }
 });
 document.getElementById('start-again').addEventListener('click', start);
-start();
+start().then(keepForOffline);
 
+// A lesson chosen further down the page runs where the learner can see it:
+// the terminal, Continue and the status are scrolled into the window (and
+// the terminal takes the keys once the run starts, as at the first load).
+const runArea = document.querySelector('.run');
 offerExperiments(function (moduleFolder) {
   folder = moduleFolder;
   start();
+  runArea.scrollIntoView({ block: 'nearest' });
 });

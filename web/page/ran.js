@@ -38,13 +38,35 @@ function definitions(listings) {
   return found;
 }
 
-// pause: 1 for the first pause, ...; pauses + 1 for the end of main.
-export function markRanLines(listing, pause) {
-  const all = lines(listing);
-  const { start, pauses, end } = landmarks(listing);
-  const from = pause <= 1 ? start : pauses[pause - 2] + 1;
-  const to = pause <= pauses.length ? pauses[pause - 1] : end;
-  const inMain = all.slice(from, to + 1);
+// The lines of main that ran after the last pause of a run that threw: the
+// statements up to the one that threw, and the handler that caught it. The
+// page cannot watch a throw, so it tells them from the source:
+// - main's handlers return 1, and only they do: exit status 1 means a throw.
+// - The lesson as shipped throws only when its console fails, which the
+//   page's console never does; what throws on the page is what an
+//   experiment changed. The statement that threw is the first changed line
+//   after the last pause (none found: only the handler is marked).
+// - For the same reason the handler for std::ios_base::failure (a failed
+//   read or write) never runs on the page: the one that ran is the first
+//   other catch clause, up to the next catch or the end of main.
+function thrownRange(all, from) {
+  const changed = all.findIndex((line, index) => index >= from &&
+                                line.classList.contains('changed'));
+  const catches = all.flatMap((line, index) => (/^}\s*catch\s*\(/.test(line.textContent)
+                                                ? [index] : []));
+  const handler = catches.find((index) => !/ios_base::failure/.test(all[index].textContent));
+  const ran = changed >= 0 ? all.slice(from, changed + 1) : [];
+  if (handler !== undefined) {
+    const next = catches.find((index) => index > handler);
+    const close = all.findIndex((line, index) => index > handler && /^}/.test(line.textContent));
+    ran.push(...all.slice(handler, (next !== undefined ? next : close + 1)));
+  }
+  return ran;
+}
+
+// Marks the lines in inMain (lines of main), and the bodies of the
+// program's functions that they call, in every listing.
+function mark(listing, inMain) {
   const ran = new Set(inMain);
   const listings = Array.from(listing.parentElement.querySelectorAll('pre[data-file]'));
   for (const [name, body] of definitions(listings)) {
@@ -56,6 +78,25 @@ export function markRanLines(listing, pause) {
   for (const other of listings) {
     lines(other).forEach((line) => line.classList.toggle('ran', ran.has(line)));
   }
+}
+
+// pause: 1 for the first pause, ...
+export function markRanLines(listing, pause) {
+  const all = lines(listing);
+  const { start, pauses } = landmarks(listing);
+  const from = pause <= 1 ? start : pauses[pause - 2] + 1;
+  mark(listing, all.slice(from, pauses[pause - 1] + 1));
+}
+
+// At the end of a run: from the last pause it reached (reads, the number of
+// keys it read) to main's return, or, for a run whose exit status tells
+// that it threw, what thrownRange finds.
+export function markEndLines(listing, reads, status) {
+  const all = lines(listing);
+  const { start, pauses, end } = landmarks(listing);
+  const reached = Math.min(reads, pauses.length);
+  const from = reached < 1 ? start : pauses[reached - 1] + 1;
+  mark(listing, status === 1 ? thrownRange(all, from) : all.slice(from, end + 1));
 }
 
 // How many pauses the listing of main makes.

@@ -10,40 +10,82 @@ const MAX_COLUMNS = 80;
 const ROWS = 20;
 const LARGEST_FONT = 15;
 const SMALLEST_FONT = 9;
+// xterm.js's own choice of font, named here to measure it beforehand.
+const FONT = 'courier-new, courier, monospace';
 
-// The console in element: keys.accepting() says whether a program takes keys
-// now; keys.line(text) hands it a finished line.
-export function createConsole(element, keys) {
-  const terminal = new Terminal({ cols: MAX_COLUMNS, rows: ROWS, convertEol: true,
-                                  fontSize: LARGEST_FONT });
+// The width of one character at the largest font, measured as xterm.js
+// measures it (a row of W in its font), before the terminal exists.
+function characterWidth(element) {
+  const probe = document.createElement('span');
+  probe.style.cssText = `position: absolute; visibility: hidden; white-space: pre;
+    font-family: ${FONT}; font-size: ${LARGEST_FONT}px`;
+  probe.textContent = 'W'.repeat(32);
+  element.append(probe);
+  const width = probe.getBoundingClientRect().width / 32;
+  probe.remove();
+  return width;
+}
+
+// The font that shows MIN_COLUMNS in the element's width, by the width of a
+// character at the largest font (which grows with the font).
+function fittingFont(element, width) {
+  const style = getComputedStyle(element);
+  const room = element.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+  const size = Math.floor((LARGEST_FONT * Math.floor(room / width)) / MIN_COLUMNS);
+  return { size: Math.max(SMALLEST_FONT, Math.min(LARGEST_FONT, size)), room };
+}
+
+// Hands the main thread back to the browser until the next task, so that a
+// long start is several short ones, between which it paints and takes input.
+function nextTask() {
+  return new Promise((resolve) => setTimeout(resolve, 0));
+}
+
+// The console in element, once the terminal is ready: keys.accepting() says
+// whether a program takes keys now; keys.line(text) hands it a finished line.
+// The widget starts in steps, the first after the page's first paint, its
+// font and columns chosen before it draws anything: measured at each font
+// size instead, it would draw itself anew for every size it tried.
+export async function createConsole(element, keys) {
+  await new Promise((resolve) => requestAnimationFrame(resolve));
+  await nextTask();
+  const width = characterWidth(element);
+  const first = fittingFont(element, width);
+  const terminal = new Terminal({
+    cols: Math.max(MIN_COLUMNS, Math.min(MAX_COLUMNS,
+                                         Math.floor(first.room / (width * first.size / LARGEST_FONT)))),
+    rows: ROWS, convertEol: true, fontFamily: FONT, fontSize: first.size,
+  });
   const fit = new FitAddon();
   terminal.loadAddon(fit);
+  await nextTask();
   terminal.open(element);
   // The lesson has no use for Tab: left to the browser, it moves the focus.
   terminal.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
+  await nextTask();
 
-  // The width of a character grows with the font: one measure at the
-  // largest font tells the size that fits, and a step down corrects the
-  // rounding of the cells: the page is laid out once or twice, not once
-  // for every size.
+  // From the font that should fit, a step down corrects the rounding of the
+  // cells: the page is laid out once or twice, not once for every size.
   function fitWidth() {
-    terminal.options.fontSize = LARGEST_FONT;
-    const proposed = fit.proposeDimensions();
-    if (!proposed) {
-      return;
-    }
-    let columns = proposed.cols;
-    let size = Math.floor((LARGEST_FONT * columns) / MIN_COLUMNS);
-    size = Math.max(SMALLEST_FONT, Math.min(LARGEST_FONT, size));
-    while (size < LARGEST_FONT) {
-      terminal.options.fontSize = size;
-      columns = fit.proposeDimensions().cols;
+    let size = fittingFont(element, width).size;
+    let columns;
+    for (;;) {
+      if (terminal.options.fontSize !== size) {
+        terminal.options.fontSize = size;
+      }
+      const proposed = fit.proposeDimensions();
+      if (!proposed) {
+        return;
+      }
+      columns = proposed.cols;
       if (columns >= MIN_COLUMNS || size === SMALLEST_FONT) {
         break;
       }
       size--;
     }
-    terminal.resize(Math.min(columns, MAX_COLUMNS), ROWS);
+    if (Math.min(columns, MAX_COLUMNS) !== terminal.cols) {
+      terminal.resize(Math.min(columns, MAX_COLUMNS), ROWS);
+    }
   }
   fitWidth();
   window.addEventListener('resize', fitWidth);

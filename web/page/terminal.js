@@ -12,13 +12,19 @@ const LARGEST_FONT = 15;
 const SMALLEST_FONT = 9;
 
 // The console in element: keys.accepting() says whether a program takes keys
-// now; keys.line(text) hands it a finished line.
-export function createConsole(element, keys) {
+// now; keys.line(text) hands it a finished line. A console with
+// options.readOnly shows output only: its program's input comes from
+// elsewhere on the page, so it takes no keys, no cursor and no Tab stop.
+export function createConsole(element, keys, options = {}) {
   const terminal = new Terminal({ cols: MAX_COLUMNS, rows: ROWS, convertEol: true,
-                                  fontSize: LARGEST_FONT });
+                                  fontSize: LARGEST_FONT, disableStdin: !!options.readOnly });
   const fit = new FitAddon();
   terminal.loadAddon(fit);
   terminal.open(element);
+  if (options.readOnly) {
+    terminal.textarea.tabIndex = -1;
+    terminal.write('\x1b[?25l');
+  }
   // The lesson has no use for Tab: left to the browser, it moves the focus.
   terminal.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
 

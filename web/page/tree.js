@@ -9,7 +9,8 @@ const SVG = 'http://www.w3.org/2000/svg';
 // The names' font (13 px, as page.css sets it): the boxes are as wide as
 // the longest name needs, and at least this wide.
 const NAME_FONT = '13px system-ui, sans-serif';
-const BOX = { width: 124, height: 40, gapX: 8, gapY: 30, padding: 16 };
+// top: room above the root for its number when a search compared it.
+const BOX = { width: 124, height: 40, gapX: 8, gapY: 30, padding: 16, top: 12 };
 const GLIDE_MS = 500;
 const reducedMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
 let measure = null;
@@ -61,7 +62,7 @@ function layout(nodes) {
   for (const placed of nodes) {
     centres.set(placed.node.key, {
       x: BOX.gapX + width / 2 + placed.column * pitch,
-      y: placed.depth * (BOX.height + BOX.gapY) + BOX.height / 2 + 4,
+      y: placed.depth * (BOX.height + BOX.gapY) + BOX.height / 2 + BOX.top,
     });
   }
   const depth = Math.max(0, ...nodes.map((placed) => placed.depth));
@@ -69,7 +70,7 @@ function layout(nodes) {
     box: width,
     centres,
     width: 2 * BOX.gapX + width + Math.max(0, nodes.length - 1) * pitch,
-    height: (depth + 1) * (BOX.height + BOX.gapY),
+    height: (depth + 1) * (BOX.height + BOX.gapY) + BOX.top,
   };
 }
 

@@ -3,7 +3,6 @@ field as a learner drives it, in real browsers. The statements are the ones
 the native test runs (tests/explore_steps.txt), and the trees drawn after
 each are libstdc++'s, as that test wrote them (tests/explore_trees.txt)."""
 
-import json
 import re
 import time
 from pathlib import Path

@@ -44,20 +44,43 @@ list(JOIN asyncify_reads "\n" text)
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/asyncify-reads.txt CONTENT "${text}\n")
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/asyncify-reads-catching.txt
     CONTENT "${text}\ndynCall_ii\n")
+# map-explore reads a line a byte at a time with std::istream::get(char&),
+# which the optimiser folds, with its readLine, into main; main catches
+# exceptions, so it calls sbumpc() through invoke_ii and dynCall_ii (found
+# with a stack trace taken inside fd_read in a build that keeps the names).
+set(explore_reads
+    main
+    dynCall_ii
+    "std::__2::basic_streambuf<char, std::__2::char_traits<char> >::sbumpc()"
+    "std::__2::__stdinbuf<char>::uflow()"
+    "std::__2::__stdinbuf<char>::__getchar(bool)"
+    getc
+    __uflow
+    __stdio_read)
+list(JOIN explore_reads "\n" text)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/asyncify-reads-explore.txt CONTENT "${text}\n")
+
+# target's module NAME.js and NAME.wasm in folder; READS names the list of
+# the functions on the stack while its read waits; READER is the file of
+# web/module/ that shows the page its roster; EXPORTS are the reader's
+# functions beyond rosterTree.
 function(map_lesson_web_module target folder)
-    cmake_parse_arguments(PARSE_ARGV 2 arg "CATCH_EXCEPTIONS" "" "")
-    target_sources(${target} PRIVATE ${web_module}/tree_reader.cpp)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "CATCH_EXCEPTIONS" "NAME;READS;READER;EXPORT_NAME"
+        "EXPORTS")
+    target_sources(${target} PRIVATE ${web_module}/${arg_READER})
+    target_include_directories(${target} PRIVATE ${web_module})
     set_target_properties(${target} PROPERTIES
-        RUNTIME_OUTPUT_DIRECTORY ${folder} OUTPUT_NAME map-lesson)
-    set(reads ${CMAKE_BINARY_DIR}/asyncify-reads.txt)
+        RUNTIME_OUTPUT_DIRECTORY ${folder} OUTPUT_NAME ${arg_NAME})
+    set(reads ${arg_READS})
     if(arg_CATCH_EXCEPTIONS)
         target_compile_options(${target} PRIVATE -fexceptions)
         target_link_options(${target} PRIVATE -fexceptions)
-        set(reads ${CMAKE_BINARY_DIR}/asyncify-reads-catching.txt)
     endif()
+    set(exports _main _rosterTree ${arg_EXPORTS})
+    list(JOIN exports "," exports)
     # The smallest module: optimised for size, Emscripten's small malloc,
-    # and no file system (the lesson opens no file; its three streams go to
-    # print, printErr and web/module/stdin.js).
+    # and no file system (the programs open no file; their three streams go
+    # to print, printErr and web/module/stdin.js).
     target_link_options(${target} PRIVATE
         -Oz
         -sMALLOC=emmalloc
@@ -65,17 +88,36 @@ function(map_lesson_web_module target folder)
         -sASYNCIFY_ONLY=@${reads}
         -sMODULARIZE=1
         -sEXPORT_ES6=1
-        -sEXPORT_NAME=createLesson
+        -sEXPORT_NAME=${arg_EXPORT_NAME}
         -sENVIRONMENT=web,node
         -sEXIT_RUNTIME=1
         -sASYNCIFY=1
         -sASYNCIFY_IMPORTS=wasi_snapshot_preview1.fd_read
-        -sEXPORTED_FUNCTIONS=_main,_lessonTree
+        -sEXPORTED_FUNCTIONS=${exports}
         -sEXPORTED_RUNTIME_METHODS=UTF8ToString
         "SHELL:--js-library ${web_module}/stdin.js")
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web_module}/stdin.js ${reads})
 endfunction()
-map_lesson_web_module(map-lesson ${MAP_LESSON_WEB_DIR})
+# The lesson and each experiment as a module.
+function(map_lesson_lesson_module target folder)
+    set(reads ${CMAKE_BINARY_DIR}/asyncify-reads.txt)
+    if("CATCH_EXCEPTIONS" IN_LIST ARGN)
+        set(reads ${CMAKE_BINARY_DIR}/asyncify-reads-catching.txt)
+    endif()
+    map_lesson_web_module(${target} ${folder} NAME map-lesson READS ${reads}
+        READER lesson_tree.cpp EXPORT_NAME createLesson ${ARGN})
+endfunction()
+map_lesson_lesson_module(map-lesson ${MAP_LESSON_WEB_DIR})
+
+# map-explore as the page's explorer, in a folder of its own, fetched only
+# when the learner opens it. It catches at()'s std::out_of_range as natively.
+# Its statements run in explore_core, which catches that exception: that
+# library is compiled to catch too.
+target_sources(map-explore PRIVATE ${web_module}/terminal.cpp)
+target_compile_options(explore_core PRIVATE -fexceptions)
+map_lesson_web_module(map-explore ${MAP_LESSON_WEB_DIR}/explore NAME map-explore
+    READS ${CMAKE_BINARY_DIR}/asyncify-reads-explore.txt READER explore_web.cpp
+    EXPORT_NAME createExplorer EXPORTS _comparedNamesJson CATCH_EXCEPTIONS)
 
 # The terminal widget and its fit addon, at the versions the lockfile pins,
 # and axe-core, which only the tests use.
@@ -104,7 +146,8 @@ function(map_lesson_web_file source destination)
     set(web_files ${web_files} ${MAP_LESSON_WEB_DIR}/${destination} PARENT_SCOPE)
 endfunction()
 
-foreach(file page.css loader.js widget.js terminal.js tree.js ran.js page.js experiments.js offline.js)
+foreach(file page.css loader.js widget.js terminal.js tree.js ran.js page.js experiments.js
+        offline.js explore.js explore-run.js explore-field.js)
     map_lesson_web_file(${web_page}/${file} ${file})
 endforeach()
 map_lesson_web_file(${xterm_dir}/lib/xterm.js xterm/xterm.js)

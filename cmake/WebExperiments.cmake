@@ -56,7 +56,7 @@ foreach(number ${built_experiments})
     add_executable(experiment_${number} ${changed_units}
         ${folder}/source.html ${folder}/experiment.json)
     target_include_directories(experiment_${number} PRIVATE ${work}/src)
-    map_lesson_web_module(experiment_${number} ${folder} CATCH_EXCEPTIONS)
+    map_lesson_lesson_module(experiment_${number} ${folder} CATCH_EXCEPTIONS)
 endforeach()
 
 # The list the page offers, by title, read when the page has loaded.

@@ -172,7 +172,8 @@ def test_the_web_zip_holds_the_page_and_the_page_runs_the_lesson(browser, packag
         archive.extractall(tmp_path)
     names = [entry.filename for entry in entries]
     # The page lies at the top, as a host serves it; each experiment the page
-    # offers has its module, its source and its text, and nothing else is there.
+    # offers has its module, its source and its text, the explorer its module,
+    # and nothing else is there.
     offered = json.loads((tmp_path / "experiments" / "index.json").read_text(encoding="utf-8"))
     assert offered
     experiment_files = {f"experiments/{experiment['number']}/{name}" for experiment in offered
@@ -180,8 +181,9 @@ def test_the_web_zip_holds_the_page_and_the_page_runs_the_lesson(browser, packag
                                      "experiment.json")}
     page_files = {"index.html", "page.css", "map-lesson.js", "map-lesson.wasm",
                   "experiments/index.json", "xterm/xterm.js", "xterm/xterm.css"}
-    assert page_files <= set(names)
-    others = set(names) - experiment_files
+    explore_files = {"explore/map-explore.js", "explore/map-explore.wasm"}
+    assert page_files | explore_files <= set(names)
+    others = set(names) - experiment_files - explore_files
     assert all("/" not in name or name.startswith("xterm/") or name == "experiments/index.json"
                for name in others), sorted(others)
     assert experiment_files <= set(names)

@@ -148,7 +148,7 @@ def test_tab_leaves_the_terminal_and_reaches_every_control_in_order(page):
     experiments = len(page.driver.find_elements(page.by.CSS_SELECTOR, "#experiment-list button"))
     assert experiments > 0
     assert order == ["terminal", "continue", "start-again"] + ["BUTTON"] * experiments + [
-        "main.cpp", "console_text.cpp", "console_text.h", "roster.cpp", "roster.h"]
+        "SUMMARY", "main.cpp", "console_text.cpp", "console_text.h", "roster.cpp", "roster.h"]
 
 
 def test_on_a_phone_the_lesson_fits_and_taps_on_continue_complete_it(phone_page):
@@ -305,3 +305,90 @@ def test_without_javascript_the_page_says_so_and_shows_the_source(browser, page_
         browser.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": False})
     assert "needs JavaScript" in text
     assert 'roster["Milo Ferris"] = \'B\';' in text
+
+
+# The tree's names as the learner sees them: their boxes on the screen.
+TREE_LAYOUT = (
+    "const figure = document.querySelector(arguments[0]);"
+    "const scroller = figure.querySelector('.tree-scroll');"
+    "const names = Array.from(figure.querySelectorAll('g.node text:not(.detail):not(.order)'),"
+    "  (text) => text.getBoundingClientRect().height);"
+    "return {names, page: document.documentElement.scrollWidth, screen: window.innerWidth,"
+    "  scrolls: scroller.scrollWidth > scroller.clientWidth, focusable: scroller.tabIndex === 0,"
+    "  named: scroller.getAttribute('aria-label') || ''};")
+
+
+def assert_readable_and_not_sideways(page, selector):
+    layout = page.driver.execute_script(TREE_LAYOUT, selector)
+    assert layout["names"], f"no tree drawn in {selector}"
+    assert min(layout["names"]) >= 12, f"names drawn {min(layout['names'])} px high"
+    assert layout["page"] <= layout["screen"], "the page scrolls sideways"
+    # A tree wider than its figure scrolls there, and the keyboard can scroll it.
+    if layout["scrolls"]:
+        assert layout["focusable"] and layout["named"]
+    return layout
+
+
+def test_on_a_phone_the_lessons_tree_is_readable_and_scrolls_inside_its_figure(phone_page):
+    page = phone_page
+    page.run_to_the_end(lambda: tap(page, "continue"), None)
+    layout = assert_readable_and_not_sideways(page, "#tree")
+    assert layout["scrolls"], "six names at 12 px or more do not fit in 360 px"
+
+
+def open_explorer(page):
+    page.driver.execute_script("document.getElementById('explore').open = true;")
+    deadline = time.monotonic() + PATIENCE
+    while not page.driver.find_elements(page.by.CSS_SELECTOR, "#explore-tree g.node") and \
+            time.monotonic() < deadline:
+        time.sleep(0.05)
+
+
+def steps_shown(page):
+    return page.driver.find_element(page.by.ID, "explore-step").text
+
+
+def test_on_a_phone_taps_on_the_examples_and_run_drive_the_explorer(phone_page):
+    page = phone_page
+    assert page.wait_for_status("pause 1 of")
+    tap_summary = page.driver.execute_script(
+        "document.querySelector('#explore summary').scrollIntoView(); return true;")
+    assert tap_summary
+    page.driver.execute_script("document.querySelector('#explore summary').id = 'explore-open';")
+    tap(page, "explore-open")
+    open_explorer(page)
+    examples = page.driver.find_elements(page.by.CSS_SELECTOR, "#explore-examples button")
+    for number, text in enumerate(['roster["Ada Lind"] = \'A\';', 'roster.find("Kwame Ito");',
+                                   'roster.erase("Milo Ferris");'], start=1):
+        button = next(b for b in examples if b.text == text)
+        page.driver.execute_script("arguments[0].id = 'explore-example';"
+                                   "arguments[0].scrollIntoView({block: 'center'});", button)
+        tap(page, "explore-example")
+        page.driver.execute_script("arguments[0].removeAttribute('id');", button)
+        assert page.driver.find_element(page.by.ID, "explore-input").get_attribute("value") == text
+        page.driver.execute_script(
+            "document.getElementById('explore-run').scrollIntoView({block: 'center'});")
+        tap(page, "explore-run")
+        deadline = time.monotonic() + PATIENCE
+        while not steps_shown(page).startswith(f"Step {number} of {number}") and \
+                time.monotonic() < deadline:
+            time.sleep(0.05)
+        assert steps_shown(page) == f"Step {number} of {number}: {text}"
+    assert_readable_and_not_sideways(page, "#explore-tree")
+
+
+@pytest.mark.parametrize("metrics", [DESKTOP, PHONE], ids=["1280x800", "phone 360x800"])
+def test_axe_finds_nothing_with_the_explorer_open_and_a_tree_drawn(
+        browser, page_url, device, metrics, request):
+    device(metrics)
+    browser.get(page_url)
+    page = Page(browser)
+    assert page.wait_for_status("pause 1 of")
+    open_explorer(page)
+    field = page.driver.find_element(page.by.ID, "explore-input")
+    field.send_keys('roster.find("Kwame Ito");' + page.keys.ENTER)
+    deadline = time.monotonic() + PATIENCE
+    while not steps_shown(page).startswith("Step 1 of 1") and time.monotonic() < deadline:
+        time.sleep(0.05)
+    assert page.driver.find_elements(page.by.CSS_SELECTOR, "#explore-tree g.node[data-compared]")
+    assert axe_violations(page, request) == []

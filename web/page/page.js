@@ -6,6 +6,8 @@
 // source the page shows by then. The page's one module script: it imports
 // the others.
 import { offerExperiments } from './experiments.js';
+// "Your own roster", which loads its own module only when it is opened.
+import './explore.js';
 import { instantiator, loadModule } from './loader.js';
 import { keepForOffline } from './offline.js';
 import { countPauses, markEndLines, markRanLines } from './ran.js';
@@ -44,7 +46,7 @@ function say(text) {
 
 // The roster's tree, read from the program while it is paused.
 function readTree(run) {
-  return JSON.parse(run.UTF8ToString(run._lessonTree()));
+  return JSON.parse(run.UTF8ToString(run._rosterTree()));
 }
 
 // Once the terminal shows it all, at a pause or at the end: the tree and

@@ -43,10 +43,13 @@ function nextTask() {
 
 // The console in element, once the terminal is ready: keys.accepting() says
 // whether a program takes keys now; keys.line(text) hands it a finished line.
+// A console with options.readOnly shows output only: its program's input
+// comes from elsewhere on the page, so it takes no keys, no cursor and no
+// Tab stop.
 // The widget starts in steps, the first after the page's first paint, its
 // font and columns chosen before it draws anything: measured at each font
 // size instead, it would draw itself anew for every size it tried.
-export async function createConsole(element, keys) {
+export async function createConsole(element, keys, options = {}) {
   await new Promise((resolve) => requestAnimationFrame(resolve));
   await nextTask();
   const width = characterWidth(element);
@@ -55,11 +58,16 @@ export async function createConsole(element, keys) {
     cols: Math.max(MIN_COLUMNS, Math.min(MAX_COLUMNS,
                                          Math.floor(first.room / (width * first.size / LARGEST_FONT)))),
     rows: ROWS, convertEol: true, fontFamily: FONT, fontSize: first.size,
+    disableStdin: !!options.readOnly,
   });
   const fit = new FitAddon();
   terminal.loadAddon(fit);
   await nextTask();
   terminal.open(element);
+  if (options.readOnly) {
+    terminal.textarea.tabIndex = -1;
+    terminal.write('\x1b[?25l');
+  }
   // The lesson has no use for Tab: left to the browser, it moves the focus.
   terminal.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
   await nextTask();

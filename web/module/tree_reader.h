@@ -1,33 +1,34 @@
-// The page's window into the roster: the red-black tree that std::map really
+// The page's window into a roster: the red-black tree that std::map really
 // holds, read from the running program (libc++, as Emscripten ships it) and
-// handed to the page as JSON. Compiled only into the web page's module.
-#include "roster.h"
-
-#include <emscripten/emscripten.h>
+// handed to the page as JSON. One reader for any map type, whatever its
+// comparator: each program's module names its own map once
+// (lesson_tree.cpp, explore_web.cpp). Compiled only into the page's modules.
+#pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
+namespace treeReader {
+
 // The map keeps its tree in a private member. C++ lets an explicit
-// instantiation of a template name private members, so this one stores a
-// pointer to the member in a friend function; from there on only public
+// instantiation of a template name private members, so ReachTree, once
+// instantiated for a map type with a pointer to that member, defines the
+// friend function that hands the pointer out; from there on only public
 // names are used.
-namespace {
-struct TreeTag { };
-auto treeMember(TreeTag);
-template <auto Member>
-struct TreeReach {
-    friend auto treeMember(TreeTag)
+template <class Map>
+struct TreeOf {
+    friend auto treeMember(TreeOf);
+};
+template <class Map, auto Member>
+struct ReachTree {
+    friend auto treeMember(TreeOf<Map>)
     {
         return Member;
     }
 };
-template struct TreeReach<&Roster::__tree_>;
 
-using Node = decltype((roster.*treeMember(TreeTag{})).__root());
-
-std::string quoted(const std::string& text)
+inline std::string quoted(const std::string& text)
 {
     std::string json = "\"";
     for (const char c : text) {
@@ -47,6 +48,7 @@ std::string quoted(const std::string& text)
 
 // Checks the red-black rules below node and writes it as JSON; returns the
 // black height, or -1 (with the reason in error) where a rule is broken.
+template <class Node>
 int walk(Node node, Node parent, std::vector<Node>& inOrder, std::string& json, std::string& error)
 {
     if (node == nullptr) {
@@ -81,16 +83,16 @@ int walk(Node node, Node parent, std::vector<Node>& inOrder, std::string& json, 
     }
     return leftHeight + (node->__is_black_ ? 1 : 0);
 }
-} // namespace
 
 // The tree as {"root": node or null} with each node's key, grade, colour and
 // children, or {"error": why} if it breaks a rule of red-black trees or its
 // in-order walk is not the map's own order: a library that lays its nodes
 // out otherwise fails here rather than drawing a wrong tree.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* lessonTree()
+template <class Map>
+std::string treeJson(const Map& map)
 {
-    static std::string json;
-    const auto& tree = roster.*treeMember(TreeTag{});
+    const auto& tree = map.*treeMember(TreeOf<Map>{});
+    using Node = decltype(tree.__root());
     const Node root = tree.__root();
     std::vector<Node> inOrder;
     std::string nodes;
@@ -101,7 +103,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lessonTree()
                    inOrder, nodes, error)
         >= 0) {
         std::size_t index = 0;
-        for (const auto& entry : roster) {
+        for (const auto& entry : map) {
             if (index >= inOrder.size() || &inOrder[index]->__value_.__get_value() != &entry) {
                 error = "the tree's in-order walk is not the map's own order";
                 break;
@@ -112,6 +114,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lessonTree()
             error = "the tree holds more nodes than the map has entries";
         }
     }
-    json = error.empty() ? "{\"root\":" + nodes + "}" : "{\"error\":" + quoted(error) + "}";
-    return json.c_str();
+    return error.empty() ? "{\"root\":" + nodes + "}" : "{\"error\":" + quoted(error) + "}";
 }
+
+} // namespace treeReader

@@ -1,0 +1,76 @@
+"""Measures the page's explorer in headless Chromium: the time from Enter in
+its field to the tree drawn for it, with the roster full (100 entries). The
+page is served from 127.0.0.1; each statement is a lookup, so the map stays
+at 100 entries. The time is taken in the page, from the keydown of Enter to
+the drawing of the tree (and, as the learner sees it, to the next frame
+after it). Enter in the field submits its form: the script submits it so.
+
+Usage: explore_page.py WEB_FOLDER [RUNS]
+"""
+
+import os
+import statistics
+import sys
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).parents[1] / "tests" / "e2e"))
+from browsers import served  # noqa: E402
+
+ENTER_TO_DRAWN = """
+const done = arguments[arguments.length - 1];
+const field = document.getElementById('explore-input');
+const svg = document.querySelector('#explore-tree svg');
+field.value = arguments[0];
+const observer = new MutationObserver(function () {
+  observer.disconnect();
+  const drawn = performance.now() - start;
+  requestAnimationFrame(() => done([drawn, performance.now() - start]));
+});
+observer.observe(svg, { childList: true });
+const start = performance.now();
+field.form.requestSubmit();
+"""
+
+
+def main():
+    from selenium import webdriver
+
+    folder = sys.argv[1]
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 50
+    options = webdriver.ChromeOptions()
+    options.binary_location = os.environ.get("MAP_LESSON_CHROMIUM", "/usr/bin/chromium")
+    for flag in ("--headless=new", "--window-size=1280,900"):
+        options.add_argument(flag)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    driver = webdriver.Chrome(options=options)
+    try:
+        with served(folder) as url:
+            driver.get(url)
+            driver.execute_script("document.getElementById('explore').open = true;")
+            step = lambda: driver.find_element("id", "explore-step").text  # noqa: E731
+            deadline = time.monotonic() + 30
+            while not step().startswith("Step 0") and time.monotonic() < deadline:
+                time.sleep(0.05)
+            field = driver.find_element("id", "explore-input")
+            for number in range(94):
+                field.send_keys(f'roster["Student {number:03}"] = \'B\';\n')
+                while not step().startswith(f"Step {number + 1} of"):
+                    time.sleep(0.01)
+            assert driver.find_elements("css selector", "#explore-tree g.node").__len__() == 100
+            driver.set_script_timeout(30)
+            times = [driver.execute_async_script(ENTER_TO_DRAWN,
+                                                 f'roster.find("Student {n % 94:03}");')
+                     for n in range(runs)]
+    finally:
+        driver.quit()
+    for name, index in (("the tree drawn", 0), ("the next frame", 1)):
+        taken = sorted(pair[index] for pair in times)
+        print(f"Enter to {name}, 100 entries, {runs} runs: median "
+              f"{statistics.median(taken):.1f} ms, fastest {taken[0]:.1f} ms, "
+              f"slowest {taken[-1]:.1f} ms")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,276 @@
+"""Your own roster: map-explore's module on the page, driven through its
+field as a learner drives it, in real browsers. The statements are the ones
+the native test runs (tests/explore_steps.txt), and the trees drawn after
+each are libstdc++'s, as that test wrote them (tests/explore_trees.txt)."""
+
+import re
+import time
+from pathlib import Path
+
+from browsers import PATIENCE
+from lesson import WAITS
+from test_web_tree import expected_trees as lesson_trees
+
+TESTS = Path(__file__).parents[1]
+STEPS = (TESTS / "explore_steps.txt").read_text(encoding="utf-8").splitlines()
+STUDENTS = [f"Student {number:03}" for number in range(94)]
+
+# A grade as the trees file writes it, a C++ character literal.
+LITERALS = {"\0": "'\\0'", "'": "'\\''", "\\": "'\\\\'"}
+
+
+def golden_trees():
+    """The trees of tests/explore_trees.txt, step by step: sorted node lines."""
+    trees = []
+    for line in (TESTS / "explore_trees.txt").read_text(encoding="utf-8").splitlines():
+        if line.startswith("[step "):
+            trees.append([])
+        elif line and not line.startswith("#"):
+            trees[-1].append(line)
+    return [sorted(tree) for tree in trees]
+
+
+def drawn(driver):
+    """The tree drawn in #explore-tree, as the trees file writes it, and the
+    compared marks as names in the order of their numbers."""
+    nodes = driver.execute_script(
+        "return Array.from(document.querySelectorAll('#explore-tree svg g.node'), (g) => ["
+        " g.dataset.key, g.dataset.grade, g.dataset.color, g.dataset.parent, g.dataset.side,"
+        " g.dataset.compared || '']);")
+    lines = sorted(f"{key} | {LITERALS.get(grade, repr(grade) if len(grade) == 1 else grade)} | "
+                   f"{color} | {parent} | {side}".replace("|  |", "| |")
+                   for key, grade, color, parent, side, _ in nodes)
+    marks = sorted((int(order), key) for key, *_, order in nodes if order)
+    return lines, [key for _, key in marks]
+
+
+def lesson_tree(index):
+    """The lesson's tree at a pause (or, past the last, at the end), with its
+    grades written as the explorer's trees file writes them."""
+    def written(line):
+        key, grade, rest = line.split(" | ", 2)
+        return f"{key} | {LITERALS.get(grade, repr(grade))} | {rest}"
+    return sorted(written(line) for line in lesson_trees()[index])
+
+
+class Explorer:
+    def __init__(self, page):
+        self.page = page
+        self.driver = page.driver
+
+    def open(self):
+        self.driver.execute_script("document.getElementById('explore').open = true;")
+        self.wait_for_step(0)
+
+    def step(self):
+        """(k, n) of "Step k of n"."""
+        text = self.driver.find_element(self.page.by.ID, "explore-step").text
+        found = re.match(r"Step (\d+) of (\d+)", text)
+        return (int(found[1]), int(found[2])) if found else None
+
+    def wait_for_step(self, n):
+        deadline = time.monotonic() + PATIENCE
+        while (self.step() or (None, None))[1] != n and time.monotonic() < deadline:
+            time.sleep(0.02)
+        assert self.step() and self.step()[1] == n, self.status()
+
+    def status(self):
+        return self.driver.find_element(self.page.by.ID, "explore-status").text
+
+    def enter(self, statement, with_enter=True):
+        n = self.step()[1]
+        self.driver.execute_script("document.getElementById('explore-input').value = '';")
+        field = self.driver.find_element(self.page.by.ID, "explore-input")
+        field.send_keys(statement)
+        if with_enter:
+            field.send_keys(self.page.keys.ENTER)
+        else:
+            self.driver.find_element(self.page.by.ID, "explore-run").click()
+        self.wait_for_step(n + 1)
+
+    def said(self):
+        return self.driver.execute_script(
+            "return document.getElementById('explore-said').textContent;")
+
+    def said_lines(self):
+        return self.driver.execute_script(
+            "return Array.from(document.querySelectorAll('#explore-said p'),"
+            " (p) => p.textContent);")
+
+    def terminal_shows(self, line):
+        """Whether the terminal's last rows hold line (its rows run together
+        without spaces: a long line is wrapped over rows there)."""
+        # The terminal draws only while it is on the screen.
+        self.driver.execute_script(
+            "document.getElementById('explore-terminal').scrollIntoView({block: 'nearest'});")
+        deadline = time.monotonic() + PATIENCE
+        while time.monotonic() < deadline:
+            rows = self.driver.execute_script(
+                "return Array.from(document.querySelectorAll("
+                " '#explore-terminal .xterm-rows > div'), (row) => row.textContent);")
+            if re.sub(r"\s", "", line) in re.sub(r"\s", "", "".join(rows)):
+                return True
+            time.sleep(0.05)
+        return False
+
+
+def compared_in(lines):
+    """The names of the program's own "compared with" line, or []."""
+    for line in lines:
+        if line.startswith("compared with "):
+            return [re.sub(r"\\(.)", r"\1", name)
+                    for name in re.findall(r'"((?:[^"\\]|\\.)*)"', line)]
+    return []
+
+
+def test_each_statement_draws_libstdcxx_tree_and_marks_the_names_compared(page):
+    explorer = Explorer(page)
+    trees = golden_trees()
+    assert len(trees) == len(STEPS) + 1
+    explorer.open()
+    assert drawn(page.driver)[0] == trees[0], "the start"
+    for number, statement in enumerate(STEPS, start=1):
+        explorer.enter(statement)
+        lines, marks = drawn(page.driver)
+        assert lines == trees[number], f"step {number}: {statement}"
+        said = explorer.said_lines()
+        compared = compared_in(said)
+        # An erased name is compared, but is no longer a node to mark.
+        keys = {line.split(" | ")[0] for line in lines}
+        assert marks == [name for name in compared if name in keys], f"step {number}: {statement}"
+        # The line is the one the terminal shows, and the names are listed.
+        line = next((text for text in said if text.startswith("compared with ")), None)
+        if line:
+            assert explorer.terminal_shows(line), f"step {number}: {statement}"
+        listed = page.driver.execute_script(
+            "return Array.from(document.querySelectorAll('#explore-compared li'),"
+            " (li) => li.textContent);")
+        assert listed == compared
+        caption = page.driver.find_element(page.by.ID, "explore-tree-caption").text
+        if lines:
+            assert f"{len(lines)} entries, height " in caption
+            assert f"the search compared {len(compared)} name" in caption
+        assert said[-1] == caption, "the caption is announced with the answer"
+        assert explorer.step() == (number, number)
+
+
+def test_a_refused_line_shows_the_error_keeps_the_text_and_changes_nothing(page):
+    explorer = Explorer(page)
+    explorer.open()
+    before = drawn(page.driver)[0]
+    for bad in ['roster.fnd("Bea Okon");', "x" * 250]:
+        explorer.enter(bad, with_enter=False)
+        field = page.driver.find_element(page.by.ID, "explore-input")
+        assert field.get_attribute("value") == bad, "the field keeps the text"
+        said = explorer.said_lines()
+        assert said[0].startswith("map-explore: "), said
+        assert ("line too long" in said[0]) == (len(bad) > 200)
+        assert drawn(page.driver) == (before, [])
+    # A good line empties the field.
+    explorer.enter('roster["Ada Lind"] = \'A\';')
+    assert page.driver.find_element(page.by.ID, "explore-input").get_attribute("value") == ""
+    assert "Ada Lind was inserted." in explorer.said()
+
+
+def test_back_and_forward_show_earlier_steps_and_a_new_statement_runs_on_the_latest(page):
+    explorer = Explorer(page)
+    trees = golden_trees()
+    explorer.open()
+    for statement in STEPS[:11]:
+        explorer.enter(statement)
+    back = page.driver.find_element(page.by.ID, "explore-back")
+    forward = page.driver.find_element(page.by.ID, "explore-forward")
+    for k in range(10, 7, -1):
+        back.click()
+        assert explorer.step() == (k, 11)
+        assert drawn(page.driver)[0] == trees[k]
+        assert page.driver.find_element(page.by.ID, "explore-step").text == \
+            f"Step {k} of 11: {STEPS[k - 1]}"
+    forward.click()
+    assert explorer.step() == (9, 11) and drawn(page.driver)[0] == trees[9]
+    # Shown step 9, the next statement still runs after step 11.
+    explorer.enter(STEPS[11])
+    assert explorer.step() == (12, 12)
+    assert drawn(page.driver)[0] == trees[12]
+    assert "Step 9 was shown; the statement ran on the latest map, after step 11." \
+        in explorer.status()
+    # Recall: ArrowUp gives the statements back, latest first.
+    field = page.driver.find_element(page.by.ID, "explore-input")
+    field.send_keys(page.keys.ARROW_UP)
+    assert field.get_attribute("value") == STEPS[11]
+    field.send_keys(page.keys.ARROW_UP)
+    assert field.get_attribute("value") == STEPS[10]
+    field.send_keys(page.keys.ARROW_DOWN, page.keys.ARROW_DOWN)
+    assert field.get_attribute("value") == ""
+
+
+def test_replay_enters_the_lesson_from_its_listing_one_step_each(page):
+    explorer = Explorer(page)
+    explorer.open()
+    main = (TESTS.parent / "src" / "main.cpp").read_text(encoding="utf-8")
+    statements = ["roster.clear();"] + [
+        line.strip() for line in main.splitlines()
+        if re.fullmatch(r"roster\[\"[^\"]*\"\] = '.';|roster\.erase\(\"[^\"]*\"\);",
+                        line.strip())]
+    assert len(statements) == 9
+    page.driver.find_element(page.by.ID, "explore-replay").click()
+    explorer.wait_for_step(len(statements))
+    back = page.driver.find_element(page.by.ID, "explore-back")
+    shown = []
+    for k in range(len(statements), 0, -1):
+        shown.append(page.driver.find_element(page.by.ID, "explore-step").text)
+        if k == 7:
+            # After the six insertions, the lesson's tree at its second pause.
+            assert drawn(page.driver)[0] == lesson_tree(1)
+        back.click()
+    assert shown[::-1] == [f"Step {k} of 9: {s}" for k, s in enumerate(statements, start=1)]
+    # The end of the replay is the lesson's own last tree.
+    page.driver.find_element(page.by.ID, "explore-forward").click()
+    for _ in range(8):
+        page.driver.find_element(page.by.ID, "explore-forward").click()
+    assert drawn(page.driver)[0] == lesson_tree(WAITS)
+
+
+def test_a_full_roster_is_still_drawn_and_scrolls(page):
+    explorer = Explorer(page)
+    explorer.open()
+    for name in STUDENTS:
+        explorer.enter(f'roster["{name}"] = \'B\';')
+    explorer.enter('roster.find("Student 050");')
+    lines, marks = drawn(page.driver)
+    assert len(lines) == 100
+    assert marks and marks[-1] == "Student 050"
+    scroller = page.driver.execute_script(
+        "const s = document.querySelector('#explore-tree .tree-scroll');"
+        "return [s.scrollWidth, s.clientWidth, s.tabIndex, s.getAttribute('aria-label'),"
+        " document.documentElement.scrollWidth, window.innerWidth];")
+    assert scroller[0] > scroller[1] and scroller[2] == 0 and scroller[3]
+    assert scroller[4] <= scroller[5], "the page scrolls sideways"
+    explorer.enter('roster["One more"];')
+    assert "the roster is full" in explorer.said()
+
+
+def test_the_first_load_does_not_fetch_the_explorers_module(page):
+    page.wait_for_status("pause 1 of")
+    loaded = page.driver.execute_script(
+        "return performance.getEntriesByType('resource').map((entry) => entry.name);")
+    assert not [name for name in loaded if "/explore/" in name], loaded
+    assert [name for name in loaded if name.endswith("/explore.js")], loaded
+    Explorer(page).open()
+    loaded = page.driver.execute_script(
+        "return performance.getEntriesByType('resource').map((entry) => entry.name);")
+    assert [name for name in loaded if name.endswith("/explore/map-explore.wasm")], loaded
+
+
+def test_a_short_session_in_each_engine(any_page):
+    explorer = Explorer(any_page)
+    explorer.open()
+    explorer.enter('roster.insert({"Ben Cole", \'C\'});')
+    lines, marks = drawn(any_page.driver)
+    assert "Ben Cole | 'C' | red | Bea Okon | right" in lines or any(
+        line.startswith("Ben Cole | 'C' |") for line in lines)
+    assert marks == ["Milo Ferris", "Hanne Solberg", "Bea Okon", "Dario Venn"]
+    explorer.enter('roster.erase("Milo Ferris");')
+    assert "Milo Ferris was erased" in explorer.said()
+    any_page.driver.find_element(any_page.by.ID, "explore-back").click()
+    assert any(line.startswith("Milo Ferris |") for line in drawn(any_page.driver)[0])

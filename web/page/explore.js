@@ -1,0 +1,162 @@
+// "Your own roster": map-explore on the page. Its module is fetched only
+// when the learner opens the section or focuses its field. Each statement
+// runs in the program; its answer shows in the section's terminal, and the
+// roster's tree beside it, with the names its search compared numbered in
+// order. Every step is kept: Back and Forward show the tree after any
+// earlier statement without running anything. "Replay the lesson" enters
+// the lesson's own statements, read from the main.cpp shown on the page.
+import { startExplorer } from './explore-run.js';
+import { offerField } from './explore-field.js';
+import { createConsole } from './terminal.js';
+import { showTree } from './tree.js';
+
+const section = document.getElementById('explore');
+const figure = document.getElementById('explore-tree');
+const status = document.getElementById('explore-status');
+const said = document.getElementById('explore-said');
+const stepText = document.getElementById('explore-step');
+const back = document.getElementById('explore-back');
+const forward = document.getElementById('explore-forward');
+const comparedList = document.getElementById('explore-compared');
+
+// Step 0 is the roster as the program starts; step k the roster after the
+// kth statement: { statement, tree, compared, caption }.
+const steps = [];
+let shown = 0;
+let screen = null;
+let screenReady = null;
+// The program, once started: a promise of { run(line) }.
+let explorer = null;
+// Statements wait their turn: each runs once the one before is answered.
+let queue = Promise.resolve();
+let field = null;
+
+function say(text) {
+  status.textContent = text;
+}
+
+function announce(lines) {
+  said.replaceChildren(...lines.map(function (text) {
+    const line = document.createElement('p');
+    line.textContent = text;
+    return line;
+  }));
+}
+
+// Shows step k: its tree (gliding from the one shown before), its
+// compared names and the statement that made it.
+function show(k) {
+  const step = steps[k];
+  const before = steps[shown] ? steps[shown].tree : null;
+  step.caption = showTree(figure, step.tree, k === shown ? null : before,
+                          { compared: step.compared });
+  shown = k;
+  comparedList.replaceChildren(...step.compared.map(function (name) {
+    const item = document.createElement('li');
+    item.textContent = name;
+    return item;
+  }));
+  comparedList.hidden = step.compared.length === 0;
+  const n = steps.length - 1;
+  stepText.textContent = k === 0 ? `Step 0 of ${n}: the roster as map-explore starts`
+                                 : `Step ${k} of ${n}: ${step.statement}`;
+  back.disabled = k === 0;
+  forward.disabled = k === n;
+  return step.caption;
+}
+
+// The section's terminal, made once, when the section is first opened.
+function sectionConsole() {
+  if (screenReady === null) {
+    screenReady = createConsole(document.getElementById('explore-terminal'),
+                                { accepting: () => false, line: () => {} }, { readOnly: true });
+  }
+  return screenReady;
+}
+
+function start() {
+  if (explorer === null) {
+    say('Loading map-explore…');
+    explorer = sectionConsole().then(function (made) {
+      screen = made;
+      return startExplorer(screen, (far) => say(`Loading map-explore… ${far}`));
+    }).then(
+      function (program) {
+        steps.length = 0;
+        steps.push({ statement: '', tree: program.tree, compared: [] });
+        shown = 0;
+        show(0);
+        say('Ready: type a statement, or choose an example.');
+        return program;
+      },
+      function (error) {
+        explorer = null;
+        say(`map-explore could not be loaded: ${error.message}. Open the section again to retry.`);
+        throw error;
+      });
+  }
+  return explorer;
+}
+
+// Runs one statement on the latest map, as its next step.
+async function enter(statement) {
+  const program = await start();
+  const earlier = shown < steps.length - 1 ? shown : null;
+  const latest = steps.length - 1;
+  screen.terminal.write(`\x1b[2mroster> \x1b[0m${statement}\n`);
+  const answer = await program.run(statement);
+  const step = { statement, tree: answer.tree, compared: answer.compared };
+  steps.push(step);
+  shown = latest;
+  const caption = show(steps.length - 1);
+  const refused = answer.errors.length > 0;
+  field.answered(statement, refused);
+  let note = refused ? 'map-explore refused the line: the map is unchanged.' : 'Done.';
+  if (earlier !== null) {
+    note = `Step ${earlier} was shown; the statement ran on the latest map, after step ` +
+      `${latest}. ${note}`;
+  }
+  if (answer.ended) {
+    explorer = null;
+    note = 'map-explore has ended; the next statement starts it anew, with the lesson\'s six.';
+  }
+  say(note);
+  announce([...answer.out, ...answer.errors, caption]);
+}
+
+function enterInTurn(statement) {
+  queue = queue.then(() => enter(statement)).catch((error) => console.warn(error));
+  return queue;
+}
+
+// The lesson's own statements, as main.cpp on the page writes them: each
+// subscript that stores a grade, and the erase, in their order.
+function lessonStatements() {
+  const listing = document.querySelector('#source [data-file="main.cpp"]');
+  return Array.from(listing.querySelectorAll('.line'), (line) => line.textContent.trim())
+    .filter((text) => /^roster\["[^"]*"\] = '.';$/.test(text) ||
+                      /^roster\.erase\("[^"]*"\);$/.test(text));
+}
+
+section.addEventListener('toggle', function () {
+  if (section.open) {
+    start().catch(() => {});
+  }
+});
+// The field is inside the section: focused, the section is open.
+section.addEventListener('focusin', function () {
+  if (section.open) {
+    start().catch(() => {});
+  }
+});
+
+field = offerField(document.getElementById('explore-form'),
+                   document.getElementById('explore-input'),
+                   section.querySelectorAll('#explore-examples button'), enterInTurn);
+back.addEventListener('click', () => show(shown - 1));
+forward.addEventListener('click', () => show(shown + 1));
+document.getElementById('explore-replay').addEventListener('click', function () {
+  for (const statement of ['roster.clear();', ...lessonStatements()]) {
+    enterInTurn(statement);
+  }
+});

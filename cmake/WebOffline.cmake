@@ -13,7 +13,8 @@ add_custom_command(OUTPUT ${icons}
 list(APPEND web_files ${icons})
 
 # What the first visit keeps: the page and the lesson's module. An
-# experiment's files are kept when first fetched; they count in the id.
+# experiment's files, and the explorer's, are kept when first fetched; they
+# count in the id.
 set(kept_files ${web_files} ${MAP_LESSON_WEB_DIR}/map-lesson.js ${MAP_LESSON_WEB_DIR}/map-lesson.wasm)
 set(experiment_files)
 set(experiment_targets)
@@ -23,6 +24,10 @@ foreach(number ${built_experiments})
     endforeach()
     list(APPEND experiment_targets experiment_${number})
 endforeach()
+# The explorer's module, kept when its section is first opened, counts too.
+list(APPEND experiment_files ${MAP_LESSON_WEB_DIR}/explore/map-explore.js
+    ${MAP_LESSON_WEB_DIR}/explore/map-explore.wasm)
+list(APPEND experiment_targets map-explore)
 add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/service-worker.js
     COMMAND ${MAP_LESSON_NODE} ${web_build_time}/version-worker.js ${web_page}/service-worker.js
         ${MAP_LESSON_WEB_DIR}/service-worker.js ${MAP_LESSON_WEB_DIR}

@@ -59,7 +59,13 @@ class Explorer:
         self.driver = page.driver
 
     def open(self):
+        """Opens the section and waits until map-explore has started (the
+        page's own "Step 0 of 0" is there before it has)."""
         self.driver.execute_script("document.getElementById('explore').open = true;")
+        deadline = time.monotonic() + PATIENCE
+        while not self.status().startswith("Ready") and time.monotonic() < deadline:
+            time.sleep(0.05)
+        assert self.status().startswith("Ready"), self.status()
         self.wait_for_step(0)
 
     def step(self):
@@ -254,12 +260,13 @@ def test_the_first_load_does_not_fetch_the_explorers_module(page):
     page.wait_for_status("pause 1 of")
     loaded = page.driver.execute_script(
         "return performance.getEntriesByType('resource').map((entry) => entry.name);")
-    assert not [name for name in loaded if "/explore/" in name], loaded
-    assert [name for name in loaded if name.endswith("/explore.js")], loaded
+    assert not [name for name in loaded if "explore" in name], loaded
     Explorer(page).open()
     loaded = page.driver.execute_script(
         "return performance.getEntriesByType('resource').map((entry) => entry.name);")
-    assert [name for name in loaded if name.endswith("/explore/map-explore.wasm")], loaded
+    for part in ("/explore.js", "/explore-run.js", "/explore-field.js",
+                 "/explore/map-explore.wasm"):
+        assert [name for name in loaded if name.endswith(part)], (part, loaded)
 
 
 def test_a_short_session_in_each_engine(any_page):

@@ -160,3 +160,8 @@ document.getElementById('explore-replay').addEventListener('click', function () 
     enterInTurn(statement);
   }
 });
+// This script is fetched when the section is first opened, after that
+// toggle: the program starts now.
+if (section.open) {
+  start().catch(() => {});
+}

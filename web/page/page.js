@@ -6,8 +6,6 @@
 // source the page shows by then. The page's one module script: it imports
 // the others.
 import { offerExperiments } from './experiments.js';
-// "Your own roster", which loads its own module only when it is opened.
-import './explore.js';
 import { instantiator, loadModule } from './loader.js';
 import { keepForOffline } from './offline.js';
 import { countPauses, markEndLines, markRanLines } from './ran.js';
@@ -173,3 +171,32 @@ offerExperiments(function (moduleFolder) {
   start();
   runArea.scrollIntoView({ block: 'nearest' });
 });
+
+// "Your own roster" is fetched, its scripts and map-explore's module alike,
+// only when the learner opens it: the lesson's first load carries none of it.
+// Until its script has come, the field's Enter must not send the form away.
+const explorer = document.getElementById('explore');
+document.getElementById('explore-form').addEventListener('submit',
+                                                         (event) => event.preventDefault());
+// A browser keeps a failed import as failed: a retry asks under a new address.
+let explorerTries = 0;
+// The section's script: null until asked for, then the promise of its import.
+let explorerScript = null;
+function openExplorer() {
+  if (!explorer.open || explorerScript !== null) {
+    return;
+  }
+  const status = document.getElementById('explore-status');
+  status.textContent = 'Loading map-explore…';
+  const address = explorerTries === 0 ? './explore.js' : `./explore.js?try=${explorerTries}`;
+  explorerTries++;
+  explorerScript = import(address).catch(function (error) {
+    console.warn(error);
+    explorerScript = null;
+    status.textContent =
+      'map-explore could not be loaded: check the connection. Open the section again to retry.';
+  });
+}
+explorer.addEventListener('toggle', openExplorer);
+// Opened before this script ran, it had no one to tell.
+openExplorer();

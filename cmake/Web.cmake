@@ -31,15 +31,19 @@ set(web_build_time ${PROJECT_SOURCE_DIR}/web/build-time)
 # function. With exceptions caught, main calls get() through the runtime's
 # invoke_ii and dynCall_ii. A read made anywhere else needs its callers named
 # here too; missed, the run stops with "unreachable" as that wait ends.
-set(asyncify_reads
-    main
-    "std::__2::basic_istream<char, std::__2::char_traits<char> >::get()"
+# From the stream buffer's sbumpc() down to the C library's read, the chain
+# is the same for every program here.
+set(reads_below_the_stream
     "std::__2::basic_streambuf<char, std::__2::char_traits<char> >::sbumpc()"
     "std::__2::__stdinbuf<char>::uflow()"
     "std::__2::__stdinbuf<char>::__getchar(bool)"
     getc
     __uflow
     __stdio_read)
+set(asyncify_reads
+    main
+    "std::__2::basic_istream<char, std::__2::char_traits<char> >::get()"
+    ${reads_below_the_stream})
 list(JOIN asyncify_reads "\n" text)
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/asyncify-reads.txt CONTENT "${text}\n")
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/asyncify-reads-catching.txt
@@ -48,15 +52,7 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/asyncify-reads-catching.txt
 # which the optimiser folds, with its readLine, into main; main catches
 # exceptions, so it calls sbumpc() through invoke_ii and dynCall_ii (found
 # with a stack trace taken inside fd_read in a build that keeps the names).
-set(explore_reads
-    main
-    dynCall_ii
-    "std::__2::basic_streambuf<char, std::__2::char_traits<char> >::sbumpc()"
-    "std::__2::__stdinbuf<char>::uflow()"
-    "std::__2::__stdinbuf<char>::__getchar(bool)"
-    getc
-    __uflow
-    __stdio_read)
+set(explore_reads main dynCall_ii ${reads_below_the_stream})
 list(JOIN explore_reads "\n" text)
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/asyncify-reads-explore.txt CONTENT "${text}\n")
 
@@ -118,6 +114,12 @@ target_compile_options(explore_core PRIVATE -fexceptions)
 map_lesson_web_module(map-explore ${MAP_LESSON_WEB_DIR}/explore NAME map-explore
     READS ${CMAKE_BINARY_DIR}/asyncify-reads-explore.txt READER explore_web.cpp
     EXPORT_NAME createExplorer EXPORTS _comparedNamesJson CATCH_EXCEPTIONS)
+# The files of the modules fetched only when asked for, and the targets that
+# make them, for the worker's build id and the web zip; each experiment adds
+# its own (cmake/WebExperiments.cmake).
+set(on_demand_files ${MAP_LESSON_WEB_DIR}/explore/map-explore.js
+    ${MAP_LESSON_WEB_DIR}/explore/map-explore.wasm)
+set(on_demand_targets map-explore)
 
 # The terminal widget and its fit addon, at the versions the lockfile pins,
 # and axe-core, which only the tests use.

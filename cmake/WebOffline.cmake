@@ -16,22 +16,10 @@ list(APPEND web_files ${icons})
 # experiment's files, and the explorer's, are kept when first fetched; they
 # count in the id.
 set(kept_files ${web_files} ${MAP_LESSON_WEB_DIR}/map-lesson.js ${MAP_LESSON_WEB_DIR}/map-lesson.wasm)
-set(experiment_files)
-set(experiment_targets)
-foreach(number ${built_experiments})
-    foreach(name map-lesson.js map-lesson.wasm source.html experiment.json)
-        list(APPEND experiment_files ${MAP_LESSON_WEB_DIR}/experiments/${number}/${name})
-    endforeach()
-    list(APPEND experiment_targets experiment_${number})
-endforeach()
-# The explorer's module, kept when its section is first opened, counts too.
-list(APPEND experiment_files ${MAP_LESSON_WEB_DIR}/explore/map-explore.js
-    ${MAP_LESSON_WEB_DIR}/explore/map-explore.wasm)
-list(APPEND experiment_targets map-explore)
 add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/service-worker.js
     COMMAND ${MAP_LESSON_NODE} ${web_build_time}/version-worker.js ${web_page}/service-worker.js
         ${MAP_LESSON_WEB_DIR}/service-worker.js ${MAP_LESSON_WEB_DIR}
-        --keep ${kept_files} --also ${experiment_files}
+        --keep ${kept_files} --also ${on_demand_files}
     DEPENDS ${web_build_time}/version-worker.js ${web_page}/service-worker.js ${kept_files}
-        ${experiment_files} map-lesson ${experiment_targets})
+        ${on_demand_files} map-lesson ${on_demand_targets})
 list(APPEND web_files ${MAP_LESSON_WEB_DIR}/service-worker.js)

@@ -4,15 +4,8 @@
 # earlier build left in the folder, ready to unpack onto any static host.
 set(web_package ${CMAKE_BINARY_DIR}/packages/map-lesson-${PROJECT_VERSION}-web.zip)
 set(page_files ${web_files} ${MAP_LESSON_WEB_DIR}/map-lesson.js ${MAP_LESSON_WEB_DIR}/map-lesson.wasm)
-list(APPEND page_files ${MAP_LESSON_WEB_DIR}/explore/map-explore.js
-    ${MAP_LESSON_WEB_DIR}/explore/map-explore.wasm)
-set(page_targets web map-lesson map-explore)
-foreach(number ${built_experiments})
-    foreach(name map-lesson.js map-lesson.wasm source.html experiment.json)
-        list(APPEND page_files ${MAP_LESSON_WEB_DIR}/experiments/${number}/${name})
-    endforeach()
-    list(APPEND page_targets experiment_${number})
-endforeach()
+list(APPEND page_files ${on_demand_files})
+set(page_targets web map-lesson ${on_demand_targets})
 set(page_names)
 foreach(file ${page_files})
     file(RELATIVE_PATH name ${MAP_LESSON_WEB_DIR} ${file})

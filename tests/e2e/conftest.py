@@ -51,8 +51,7 @@ def explore(request, lesson):
     """map-explore, run as the lesson is: through the same emulator, with the
     same line end and patience."""
     program = request.config.getoption("--explore")
-    if not program:
-        pytest.skip("no --explore given")
+    assert program, "run with --explore=PATH, the map-explore to test"
     return lesson.another(program)
 
 

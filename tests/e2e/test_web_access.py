@@ -329,11 +329,29 @@ def assert_readable_and_not_sideways(page, selector):
     return layout
 
 
+ROOT_IN_VIEW = (
+    "const scroller = document.querySelector(arguments[0] + ' .tree-scroll');"
+    "const root = scroller.querySelector('g.node[data-side=\"root\"]');"
+    "if (!root) return null;"
+    "const box = root.getBoundingClientRect();"
+    "const shown = scroller.getBoundingClientRect();"
+    "return box.left >= shown.left && box.right <= shown.right;")
+
+
 def test_on_a_phone_the_lessons_tree_is_readable_and_scrolls_inside_its_figure(phone_page):
     page = phone_page
-    page.run_to_the_end(lambda: tap(page, "continue"), None)
+    roots_in_view = []
+
+    def press():
+        roots_in_view.append(page.driver.execute_script(ROOT_IN_VIEW, "#tree"))
+        tap(page, "continue")
+
+    page.run_to_the_end(press, None)
     layout = assert_readable_and_not_sideways(page, "#tree")
     assert layout["scrolls"], "six names at 12 px or more do not fit in 360 px"
+    # The first listing's tree, whose root (Milo Ferris) lies to the right, is
+    # shown scrolled to it, where every search starts.
+    assert roots_in_view[:2] == [None, True]
 
 
 def open_explorer(page):

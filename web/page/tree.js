@@ -278,6 +278,10 @@ export function showTree(figure, tree, before, marks = {}) {
   });
   glide(svg, nodes, before);
   offerScrolling(scroller);
+  if (tree.root !== null && scroller.scrollWidth > scroller.clientWidth) {
+    // A tree wider than its figure shows its root, where every search starts.
+    scroller.scrollLeft = layout(nodes).centres.get(tree.root.key).x - scroller.clientWidth / 2;
+  }
   if (tree.root !== null) {
     list.append(listItem(tree.root, 'root: '));
   }

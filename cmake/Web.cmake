@@ -31,6 +31,11 @@ set(web_build_time ${PROJECT_SOURCE_DIR}/web/build-time)
 # function. With exceptions caught, main calls get() through the runtime's
 # invoke_ii and dynCall_ii. A read made anywhere else needs its callers named
 # here too; missed, the run stops with "unreachable" as that wait ends.
+# Each list is a file of its own, one function a line.
+function(map_lesson_asyncify_list file)
+    list(JOIN ARGN "\n" text)
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/${file} CONTENT "${text}\n")
+endfunction()
 # From the stream buffer's sbumpc() down to the C library's read, the chain
 # is the same for every program here.
 set(reads_below_the_stream
@@ -40,21 +45,15 @@ set(reads_below_the_stream
     getc
     __uflow
     __stdio_read)
-set(asyncify_reads
-    main
-    "std::__2::basic_istream<char, std::__2::char_traits<char> >::get()"
+set(lesson_reads main "std::__2::basic_istream<char, std::__2::char_traits<char> >::get()"
     ${reads_below_the_stream})
-list(JOIN asyncify_reads "\n" text)
-file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/asyncify-reads.txt CONTENT "${text}\n")
-file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/asyncify-reads-catching.txt
-    CONTENT "${text}\ndynCall_ii\n")
+map_lesson_asyncify_list(asyncify-reads.txt ${lesson_reads})
+map_lesson_asyncify_list(asyncify-reads-catching.txt ${lesson_reads} dynCall_ii)
 # map-explore reads a line a byte at a time with std::istream::get(char&),
 # which the optimiser folds, with its readLine, into main; main catches
 # exceptions, so it calls sbumpc() through invoke_ii and dynCall_ii (found
 # with a stack trace taken inside fd_read in a build that keeps the names).
-set(explore_reads main dynCall_ii ${reads_below_the_stream})
-list(JOIN explore_reads "\n" text)
-file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/asyncify-reads-explore.txt CONTENT "${text}\n")
+map_lesson_asyncify_list(asyncify-reads-explore.txt main dynCall_ii ${reads_below_the_stream})
 
 # target's module NAME.js and NAME.wasm in folder; READS names the list of
 # the functions on the stack while its read waits; READER is the file of

@@ -183,11 +183,11 @@ std::string answerOf(const Statement& statement, std::ostream& out)
 
 void runStatement(const Statement& statement, std::ostream& out, std::ostream& errors)
 {
-    comparedNames.clear();
     lookedUpName = statement.name;
 
     // A full roster takes no new name. Asking count() compares names too, but
-    // those comparisons are not the statement's, which may not run at all.
+    // those comparisons are not the statement's, which may not run at all:
+    // the record starts afresh after it.
     const bool full = insertsAMissingName(statement.action) && roster.size() >= maxEntries
         && roster.count(statement.name) == 0;
     comparedNames.clear();

@@ -23,7 +23,7 @@ const comparedList = document.getElementById('explore-compared');
 // kth statement: { statement, tree, compared, caption }.
 const steps = [];
 let shown = 0;
-let screen = null;
+// The section's terminal: null until first opened, then the promise of it.
 let screenReady = null;
 // The program, once started: a promise of { run(line) }.
 let explorer = null;
@@ -77,10 +77,8 @@ function sectionConsole() {
 function start() {
   if (explorer === null) {
     say('Loading map-explore…');
-    explorer = sectionConsole().then(function (made) {
-      screen = made;
-      return startExplorer(screen, (far) => say(`Loading map-explore… ${far}`));
-    }).then(
+    explorer = sectionConsole().then(
+      (screen) => startExplorer(screen, (far) => say(`Loading map-explore… ${far}`))).then(
       function (program) {
         steps.length = 0;
         steps.push({ statement: '', tree: program.tree, compared: [] });
@@ -101,6 +99,7 @@ function start() {
 // Runs one statement on the latest map, as its next step.
 async function enter(statement) {
   const program = await start();
+  const screen = await sectionConsole();
   const earlier = shown < steps.length - 1 ? shown : null;
   const latest = steps.length - 1;
   screen.terminal.write(`\x1b[2mroster> \x1b[0m${statement}\n`);

@@ -75,7 +75,8 @@ function layout(nodes) {
 }
 
 // marks.compared: the names the last search compared, in order;
-// marks.changes: key -> 'inserted' or 'changed'.
+// marks.changes: key -> 'inserted' or 'changed'. Returns where each node's
+// centre lies, by key.
 function draw(svg, nodes, marks) {
   const { box, centres, width, height: tall } = layout(nodes);
   svg.setAttribute('viewBox', `0 0 ${width} ${tall}`);
@@ -126,16 +127,17 @@ function draw(svg, nodes, marks) {
     }
     svg.append(group);
   }
+  return centres;
 }
 
 // Each node that was drawn before starts where it was and glides to its new
 // place (First, Last, Invert, Play): a rotation is seen as one movement.
-function glide(svg, nodes, before) {
+// now: the new centres, by key, as draw() placed them.
+function glide(svg, now, before) {
   if (reducedMotion.matches || before === null || before.error || before.root === null) {
     return;
   }
   const old = layout(flatten(before.root)).centres;
-  const now = layout(nodes).centres;
   const moved = [];
   for (const group of svg.querySelectorAll('g.node')) {
     const from = old.get(group.dataset.key);
@@ -271,16 +273,16 @@ export function showTree(figure, tree, before, marks = {}) {
   }
   const nodes = flatten(tree.root);
   const changes = changesFrom(before, nodes);
-  draw(svg, nodes, {
+  const centres = draw(svg, nodes, {
     compared: marks.compared,
     changes: new Map([...changes.inserted.map((node) => [node.key, 'inserted']),
                       ...changes.changed.map(([node]) => [node.key, 'changed'])]),
   });
-  glide(svg, nodes, before);
+  glide(svg, centres, before);
   offerScrolling(scroller);
   if (tree.root !== null && scroller.scrollWidth > scroller.clientWidth) {
     // A tree wider than its figure shows its root, where every search starts.
-    scroller.scrollLeft = layout(nodes).centres.get(tree.root.key).x - scroller.clientWidth / 2;
+    scroller.scrollLeft = centres.get(tree.root.key).x - scroller.clientWidth / 2;
   }
   if (tree.root !== null) {
     list.append(listItem(tree.root, 'root: '));

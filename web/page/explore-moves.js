@@ -168,7 +168,8 @@ export function offerMoves(parts) {
   const scroller = document.createElement('div');
   scroller.append(document.createElementNS('http://www.w3.org/2000/svg', 'svg'));
   scratch.append(scroller, document.createElement('figcaption'), document.createElement('ul'));
-  // The statement shown: { record, caption, compared }, and where it is.
+  // The statement shown, { record, after, compared, caption }, and the move
+  // drawn.
   let shown = null;
   let at = 0;
   // The tree last drawn in the figure, so that the next one glides from it.

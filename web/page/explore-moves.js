@@ -179,13 +179,14 @@ export function offerMoves(parts) {
   let ended = null;
 
   // The caption at the map's own tree tells what the statement changed, from
-  // the tree before it. It is drawn for that off the page, where nothing is
-  // laid out, and only once asked for: the figure itself is drawn once.
-  function finalCaption(statement) {
+  // the tree before it: summary, when the figure has just drawn it so, or else
+  // drawn for it off the page, where nothing is laid out, and only once asked
+  // for, so that the figure itself is drawn once.
+  function finalCaption(statement, summary = null) {
     if (statement.caption === null) {
       const n = statement.record.moves.length;
-      const summary = showTree(scratch, statement.after, statement.record.before,
-                               { compared: statement.compared });
+      summary ??= showTree(scratch, statement.after, statement.record.before,
+                           { compared: statement.compared });
       statement.caption = `${summary} The ${n} ${n === 1 ? 'move was' : 'moves were'} checked ` +
         'against the map\'s own tree: applied in order to the tree before, they give it, node ' +
         'for node and color for color.';
@@ -205,6 +206,7 @@ export function offerMoves(parts) {
     // The names compared belong to the search, which ran on the tree before
     // and ends at the map's own tree: numbered on those two only.
     const marks = j === 0 || j === n ? { compared: shown.compared } : {};
+    const fromBefore = drawn === record.before;
     const summary = showTree(parts.figure, tree, drawn, marks);
     drawn = tree;
     const caption = parts.figure.querySelector('figcaption');
@@ -214,7 +216,7 @@ export function offerMoves(parts) {
       caption.textContent = `After move ${j} of ${n}, on the way to the map's own tree: ${summary}`;
       markNode(parts.figure, marked(record.moves[j - 1]));
     } else {
-      caption.textContent = finalCaption(shown);
+      caption.textContent = finalCaption(shown, fromBefore ? summary : null);
       markNode(parts.figure, marked(record.moves[j - 1]));
     }
     at = j;
@@ -354,8 +356,9 @@ export function offerMoves(parts) {
     }
     parts.box.hidden = false;
     if (options.play && !reducedMotion.matches) {
-      // The figure shows the tree before: the first move glides from it.
-      drawn = from || record.before;
+      // The first move glides from the tree before, which the figure shows
+      // (unless an earlier step was shown).
+      drawn = record.before;
       at = 0;
       const played = play(0);
       const statement = shown;

@@ -251,8 +251,11 @@ function summary(root, nodes, changes, compared) {
 }
 
 // Draws tree ({root} or {error}) into the figure (an svg in a scroller, a
-// figcaption and a ul); before is the tree last drawn there, or null;
-// marks.compared, if given, the names the last search compared, in order.
+// figcaption and a ul); before is the tree as it was before the statements
+// that made this one, or null, and the caption names what changed from it;
+// marks.compared, if given, the names the last search compared, in order;
+// marks.drawn, if given, the tree last drawn there, which the nodes glide
+// from (by default before: shown step after step, they are the same).
 // Returns the summary line.
 export function showTree(figure, tree, before, marks = {}) {
   const svg = figure.querySelector('svg');
@@ -278,7 +281,7 @@ export function showTree(figure, tree, before, marks = {}) {
     changes: new Map([...changes.inserted.map((node) => [node.key, 'inserted']),
                       ...changes.changed.map(([node]) => [node.key, 'changed'])]),
   });
-  glide(svg, centres, before);
+  glide(svg, centres, marks.drawn === undefined ? before : marks.drawn);
   offerScrolling(scroller);
   if (tree.root !== null && scroller.scrollWidth > scroller.clientWidth) {
     // A tree wider than its figure shows its root, where every search starts.

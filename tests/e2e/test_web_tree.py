@@ -46,7 +46,7 @@ def test_the_tree_drawn_at_each_pause_is_the_maps_own(page):
     trees = expected_trees()
     for index, rows in enumerate(expected_screens(True)):
         assert page.wait_for(rows) == rows, f"screen {index}"
-        said = (f"Waiting for Enter at pause {index + 1} of {WAITS}." if index < WAITS
+        said = (f"Waiting for a key at pause {index + 1} of {WAITS}." if index < WAITS
                 else "The lesson has ended (exit status 0).")
         assert page.wait_for_status(said) == said
         assert drawn_tree(page) == trees[index], f"the tree at screen {index}"

@@ -14,7 +14,6 @@ import { showTree } from './tree.js';
 
 const status = document.getElementById('status');
 const screenText = document.getElementById('screen-text');
-const encoder = new TextEncoder();
 const figure = document.getElementById('tree');
 // On a touch screen a focused terminal brings up the keyboard: leave the
 // focus where the learner put it.
@@ -33,7 +32,7 @@ let drawnTree = null;
 let screen = null;
 const screenReady = createConsole(document.getElementById('terminal'), {
   accepting: () => lesson !== null && lesson.running,
-  line: (text) => lesson.pressKeys(encoder.encode(text)),
+  key: (byte) => lesson.pressKeys([byte]),
 }).then((ready) => {
   screen = ready;
 });
@@ -120,7 +119,7 @@ async function start() {
     onWait: (read) => {
       if (lesson === run) {
         showPause(() => markRanLines(source, read), readTree(run),
-                  () => say(`Waiting for Enter at pause ${read} of ${pauses}.`));
+                  () => say(`Waiting for a key at pause ${read} of ${pauses}.`));
       }
     },
     // The last look at the roster, before exit destroys it, and how many

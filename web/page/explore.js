@@ -7,6 +7,7 @@
 // the lesson's own statements, read from the main.cpp shown on the page.
 import { startExplorer } from './explore-run.js';
 import { offerField } from './explore-field.js';
+import { comparedItems, noKeyMatched } from './moments.js';
 import { createConsole } from './terminal.js';
 import { showTree } from './tree.js';
 
@@ -20,7 +21,7 @@ const forward = document.getElementById('explore-forward');
 const comparedList = document.getElementById('explore-compared');
 
 // Step 0 is the roster as the program starts; step k the roster after the
-// kth statement: { statement, tree, compared, caption }.
+// kth statement: { statement, tree, compared, out, refused, caption }.
 const steps = [];
 let shown = 0;
 // The section's terminal: null until first opened, then the promise of it.
@@ -51,13 +52,15 @@ function show(k) {
   const step = steps[k];
   const drawn = steps[shown] && shown !== k ? steps[shown].tree : null;
   const before = k > 0 ? steps[k - 1].tree : null;
-  step.caption = showTree(figure, step.tree, before, { compared: step.compared, drawn });
+  const note = k > 0 ? noKeyMatched(step.statement, step.out, step.tree) : null;
+  step.caption = showTree(figure, step.tree, before, { compared: step.compared, drawn, note });
   shown = k;
-  comparedList.replaceChildren(...step.compared.map(function (name) {
-    const item = document.createElement('li');
-    item.textContent = name;
-    return item;
-  }));
+  comparedList.replaceChildren(...comparedItems(step.compared, step.tree, before).map(
+    function (text) {
+      const item = document.createElement('li');
+      item.textContent = text;
+      return item;
+    }));
   comparedList.hidden = step.compared.length === 0;
   const n = steps.length - 1;
   stepText.textContent = k === 0 ? `Step 0 of ${n}: the roster as map-explore starts`
@@ -99,7 +102,7 @@ function start() {
       (screen) => startExplorer(screen, (far) => say(`Loading map-explore… ${far}`))).then(
       function (program) {
         steps.length = 0;
-        steps.push({ statement: '', tree: program.tree, compared: [] });
+        steps.push({ statement: '', tree: program.tree, compared: [], out: [] });
         shown = 0;
         show(0);
         say('Ready: type a statement, or choose an example.');
@@ -123,7 +126,8 @@ async function enter(statement) {
   screen.terminal.write(`\x1b[2mroster> \x1b[0m${statement}\n`);
   const answer = await program.run(statement);
   const refused = answer.errors.length > 0;
-  const step = { statement, tree: answer.tree, compared: answer.compared, refused };
+  const step = { statement, tree: answer.tree, compared: answer.compared, out: answer.out,
+                 refused };
   steps.push(step);
   const caption = show(steps.length - 1);
   field.answered(statement, refused);

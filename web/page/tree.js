@@ -216,7 +216,7 @@ function summary(root, nodes, changes, compared) {
     return 'The roster is empty: the map holds no nodes yet.';
   }
   const levels = height(root);
-  let text = `${nodes.length} entries, height ${levels}`;
+  let text = `${nodes.length} ${nodes.length === 1 ? 'entry' : 'entries'}, height ${levels}`;
   if (compared) {
     text += `; the search compared ${compared.length} ${compared.length === 1 ? 'name' : 'names'}` +
       ` (at most ${levels} to find any name).`;
@@ -255,7 +255,8 @@ function summary(root, nodes, changes, compared) {
 // that made this one, or null, and the caption names what changed from it;
 // marks.compared, if given, the names the last search compared, in order;
 // marks.drawn, if given, the tree last drawn there, which the nodes glide
-// from (by default before: shown step after step, they are the same).
+// from (by default before: shown step after step, they are the same);
+// marks.note, if given, what the caption adds about this moment.
 // Returns the summary line.
 export function showTree(figure, tree, before, marks = {}) {
   const svg = figure.querySelector('svg');
@@ -290,6 +291,7 @@ export function showTree(figure, tree, before, marks = {}) {
   if (tree.root !== null) {
     list.append(listItem(tree.root, 'root: '));
   }
-  caption.textContent = summary(tree.root, nodes, changes, marks.compared);
+  caption.textContent = summary(tree.root, nodes, changes, marks.compared) +
+    (marks.note ? ` ${marks.note}` : '');
   return caption.textContent;
 }

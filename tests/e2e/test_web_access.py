@@ -147,7 +147,8 @@ def test_tab_leaves_the_terminal_and_reaches_every_control_in_order(page):
             break
     experiments = len(page.driver.find_elements(page.by.CSS_SELECTOR, "#experiment-list button"))
     assert experiments > 0
-    assert order == ["terminal", "continue", "start-again"] + ["BUTTON"] * experiments + [
+    assert order == ["terminal", "continue", "start-again", "A", "ran-lines"] + \
+        ["BUTTON"] * experiments + [
         "SUMMARY", "main.cpp", "console_text.cpp", "console_text.h", "roster.cpp", "roster.h"]
 
 
@@ -170,8 +171,10 @@ def test_on_a_phone_the_lesson_fits_and_taps_on_continue_complete_it(phone_page)
         if index < WAITS:
             page.wait_for_status(f"pause {index + 1} of")
             tap(page, "continue")
-            # A tap leaves the focus on the button: no keyboard pops up.
-            assert page.focused() == "continue"
+            # A tap leaves the focus on the button: no keyboard pops up. The
+            # last one ends the lesson, and Continue hands it to Start again.
+            assert page.focused() in (("continue",) if index < WAITS - 1
+                                      else ("continue", "start-again"))
     assert page.wait_for_status("ended") == "The lesson has ended (exit status 0)."
 
 

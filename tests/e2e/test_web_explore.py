@@ -151,10 +151,14 @@ def test_each_statement_draws_libstdcxx_tree_and_marks_the_names_compared(page):
         listed = page.driver.execute_script(
             "return Array.from(document.querySelectorAll('#explore-compared li'),"
             " (li) => li.textContent);")
-        assert listed == compared
+        # A name that the statement erased is listed as erased.
+        held = {line.split(" | ")[0] for line in trees[number - 1]}
+        assert listed == [f"{name}, erased" if name not in keys and name in held else name
+                          for name in compared]
         caption = page.driver.find_element(page.by.ID, "explore-tree-caption").text
         if lines:
-            assert f"{len(lines)} entries, height " in caption
+            assert f"{len(lines)} {'entry' if len(lines) == 1 else 'entries'}, height " \
+                in caption
             assert f"the search compared {len(compared)} name" in caption
         assert said[-1] == caption, "the caption is announced with the answer"
         assert explorer.step() == (number, number)

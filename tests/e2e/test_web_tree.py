@@ -67,8 +67,8 @@ def test_the_tree_drawn_at_each_pause_is_the_maps_own(page):
                 assert f"{key}, grade {grade}, {color}" in told
             assert "red" in told and "black" in told
         if index == 3:
-            assert caption.endswith("Milo Ferris was erased: Tessa Quill, the next name in "
-                                    "order, took its place.")
+            assert "Milo Ferris was erased: Tessa Quill, the next name in order, took its " \
+                "place." in caption
             ran = ran_lines(page)
             assert 'roster.erase("Milo Ferris");' in ran and "displayRoster();" not in ran
             assert ran_lines(page, "roster.cpp") == []

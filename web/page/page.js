@@ -73,6 +73,16 @@ function showPause(markLines, tree, coming, then) {
   });
 }
 
+// Continue, once the run has ended: disabled, and if it had the focus, the
+// focus goes on to Start again rather than to nowhere.
+function endContinue() {
+  const focused = document.activeElement === continueButton;
+  continueButton.disabled = true;
+  if (focused) {
+    document.getElementById('start-again').focus();
+  }
+}
+
 // The listing of main.cpp: the lesson's, or the experiment's shown instead.
 function source() {
   return document.querySelector('#source [data-file="main.cpp"]');
@@ -145,8 +155,8 @@ async function start() {
     onExit: (code) => {
       if (lesson === run) {
         lesson = null;
-        // Nothing is left to continue.
-        continueButton.disabled = true;
+        // Nothing is left to continue: Start again is what comes next.
+        endContinue();
         showPause(() => markEndLines(listing, run.reads, code),
                   run.lastTree || { root: null }, [],
                   () => say(`The lesson has ended (exit status ${code}).`));
@@ -156,7 +166,7 @@ async function start() {
       run.running = false;
       if (lesson === run) {
         lesson = null;
-        continueButton.disabled = true;
+        endContinue();
         say('The lesson stopped with an internal error. Start again runs it anew.');
       }
     },

@@ -33,7 +33,7 @@ function characterWidth(element) {
 function fittingFont(element, width) {
   const style = getComputedStyle(element);
   const room = element.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
-  const size = Math.floor((LARGEST_FONT * Math.floor(room / width)) / MIN_COLUMNS);
+  const size = Math.floor((LARGEST_FONT * room) / (width * MIN_COLUMNS));
   return { size: Math.max(SMALLEST_FONT, Math.min(LARGEST_FONT, size)), room };
 }
 
@@ -61,6 +61,10 @@ export async function createConsole(element, keys, options = {}) {
                                          Math.floor(first.room / (width * first.size / LARGEST_FONT)))),
     rows: ROWS, convertEol: true, fontFamily: FONT, fontSize: first.size,
     disableStdin: !!options.readOnly,
+    // A console that takes keys runs the lesson, which clears the screen and
+    // its scrollback before each listing, and each screen fits the rows: it
+    // keeps no scrollback, and so no scrollbar takes room from the text.
+    ...(options.readOnly ? {} : { scrollback: 0 }),
   });
   const fit = new FitAddon();
   terminal.loadAddon(fit);

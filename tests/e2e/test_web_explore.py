@@ -304,8 +304,18 @@ CHANGE = re.compile(r"\S+ \S+ was inserted\.|\S+ \S+'s grade changed from '.' to
 def test_back_and_forward_caption_each_step_by_its_own_statement(page):
     explorer = Explorer(page)
     explorer.open()
+
+    def shown():
+        """The caption, the marks on the drawing and the compared list."""
+        return (page.driver.find_element(page.by.ID, "explore-tree-caption").text,
+                drawn(page.driver)[1], page.driver.execute_script(
+                    "return Array.from(document.querySelectorAll('#explore-compared li'),"
+                    " (li) => li.textContent);"))
+    # As each statement is entered, what it shows is its own.
+    first = [shown()]
     for statement, _, _ in CAPTION_STEPS:
         explorer.enter(statement)
+        first.append(shown())
     n = len(CAPTION_STEPS)
     expected = [(set(), "Step 0: the roster as map-explore starts")] + [
         (changes, f"Step {k}: map-explore refused the line" if refused
@@ -318,6 +328,7 @@ def test_back_and_forward_caption_each_step_by_its_own_statement(page):
         assert set(CHANGE.findall(caption)) == changes, f"step {k}: {caption}"
         assert explorer.status().startswith(status), f"step {k}: {explorer.status()}"
         assert explorer.step() == (k, n)
+        assert shown() == first[k], f"step {k}"
 
     back = page.driver.find_element(page.by.ID, "explore-back")
     forward = page.driver.find_element(page.by.ID, "explore-forward")

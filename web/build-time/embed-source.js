@@ -45,7 +45,11 @@ const listings = files.map(function ({ file, name }) {
     if (kinds[index].map) {
       classes.push('map');
     }
-    const note = kinds[index].note !== null ? ` data-aside="${escape(kinds[index].note).replace(/"/g, '&quot;')}"` : '';
+    // The note stands over its group, indented as its first line is.
+    const indent = /^[ \t]*/.exec(line)[0];
+    const note = kinds[index].note === null ? ''
+      : ` data-aside="${escape(kinds[index].note).replace(/"/g, '&quot;')}"` +
+        (indent ? ` data-indent="${indent}"` : '');
     return `<span class="${classes.join(' ')}" data-line="${index + 1}"${note}>` +
       `${escape(line)}</span>`;
   });

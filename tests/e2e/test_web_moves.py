@@ -158,6 +158,9 @@ return {
     .flatMap((li, index) => li.getAttribute('aria-current') === 'step' ? [index] : []),
   marked: Array.from(document.querySelectorAll('#explore-tree g.node.current'),
                      (g) => g.dataset.key),
+  // The ring is drawn around the box, not over its name.
+  rings: Array.from(document.querySelectorAll('#explore-tree .current-ring'),
+                    (ring) => getComputedStyle(ring).fill),
   disabled: ['explore-move-back', 'explore-move-forward'].map(
     (id) => document.getElementById(id).disabled),
 };
@@ -190,6 +193,7 @@ def check_each_move(page, before, after, moves, label):
             {"replace": move["by"], "unlink": child(replays[j - 1], move["at"], "left")
              or child(replays[j - 1], move["at"], "right")}.get(move["move"], move["at"])]
         assert look["marked"] == [key for key in expected if key], f"{label}, move {j}"
+        assert look["rings"] == ["none"] * len(look["marked"]), f"{label}, move {j}"
         assert look["disabled"] == [j == 0, j == n], f"{label}, move {j}"
 
 

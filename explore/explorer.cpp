@@ -179,6 +179,7 @@ std::string answerOf(const Statement& statement, std::ostream& out)
         for (const Form& form : statementForms) {
             out << form.text << '\n';
         }
+        out << "moves: after a statement that attaches or removes a node, how the tree rebalanced\n";
         return "";
     case Action::quit:
     case Action::notUnderstood:

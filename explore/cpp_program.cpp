@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <numeric>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,7 +13,8 @@
 namespace {
 
 // The program's opening: what it is, and why it prints less than map-explore.
-const char* const opening = R"(// roster-session.cpp: a session of map-explore, the lesson's roster with
+const char* const opening
+    = R"(// roster-session.cpp: a session of map-explore, the lesson's roster with
 // the learner's own statements, as a program of its own. It starts with the
 // lesson's six students; each statement after them is one that map-explore
 // ran, written as it was typed, and prints the answer that map-explore gave.
@@ -195,22 +197,22 @@ Helper printerOf(Action action)
     }
 }
 
-// Each helper used, with every helper that it calls in turn.
+// Each helper used, with every helper that it calls in turn: a helper calls
+// only those above it in the table, so one pass up from the end finds them all.
 unsigned withTheirUses(unsigned used)
 {
-    for (auto helper = helperTexts.rbegin(); helper != helperTexts.rend(); ++helper) {
-        if ((used & helper->helper) != 0U) {
-            used |= helper->uses;
-        }
-    }
-    return used;
+    return std::accumulate(
+        helperTexts.rbegin(), helperTexts.rend(), used, [](unsigned all, const HelperText& helper) {
+            return (all & helper.helper) != 0U ? all | helper.uses : all;
+        });
 }
 
 // map-explore's help lists its forms; the program does the same, each form
 // as a raw string literal (none holds a ")" and a quote together).
 std::string helpText()
 {
-    std::string text = "\n// map-explore's help: the statements it understands.\nvoid printHelp()\n{\n";
+    std::string text
+        = "\n// map-explore's help: the statements it understands.\nvoid printHelp()\n{\n";
     for (const Form& form : statementForms) {
         text += "    std::cout << R\"(" + std::string(form.text) + ")\" << '\\n';\n";
     }
@@ -369,24 +371,76 @@ bool insertsAName(Action action)
     }
 }
 
+// The program's main as it is written, line by line.
+struct Writing {
+    std::string body;
+    // The helpers its statements use.
+    unsigned used = 0;
+    // The names in the roster, followed only to know when map-explore
+    // refused a new name because the roster was full.
+    std::set<std::string> names;
+};
+
+// Writes one line of the session as map-explore takes it; false at quit,
+// where map-explore stops reading.
+bool writeLine(const std::string& line, Writing& writing)
+{
+    if (line.size() > maxLineBytes) {
+        // Its start is enough to tell which line it was.
+        constexpr std::size_t shownBytes = 60;
+        writing.body += "    // Refused by map-explore, a line over " + std::to_string(maxLineBytes)
+            + " bytes: " + commentOf(line, shownBytes) + "...\n";
+        return true;
+    }
+    const Statement statement = readStatement(line);
+    if (statement.action == Action::quit) {
+        writing.body += "    // quit: map-explore stopped reading here.\n";
+        return false;
+    }
+    if (statement.action == Action::notUnderstood) {
+        writing.body += "    // Refused by map-explore, not understood: "
+            + commentOf(line, maxLineBytes) + "\n";
+        return true;
+    }
+    std::set<std::string>& names = writing.names;
+    if (insertsAName(statement.action) && names.size() >= maxEntries
+        && names.count(statement.name) == 0) {
+        writing.body += "    // Refused by map-explore, the roster being full ("
+            + std::to_string(maxEntries) + " entries): " + commentOf(line, maxLineBytes) + "\n";
+        return true;
+    }
+    if (insertsAName(statement.action)) {
+        names.insert(statement.name);
+    } else if (statement.action == Action::erase) {
+        names.erase(statement.name);
+    } else if (statement.action == Action::clear) {
+        names.clear();
+    }
+    writing.used |= printerOf(statement.action);
+    if (statement.action == Action::at || statement.action == Action::atAssign) {
+        writing.used |= printOutOfRange;
+    }
+    writing.body += statementCode(statement, line);
+    return true;
+}
+
 } // namespace
 
 std::string cppProgram(const std::string& input)
 {
-    // The names in the roster, followed here only to know when map-explore
-    // refused a new name because the roster was full.
-    std::set<std::string> names;
-    std::string body = "    // The lesson's six, each added with the subscript: it inserts the\n"
-                       "    // name, and the assignment stores the grade.\n";
+    Writing writing;
+    writing.body = "    // The lesson's six, each added with the subscript: it inserts the\n"
+                   "    // name, and the assignment stores the grade.\n";
     for (const Student& student : lessonStudents) {
-        body += "    roster[\"" + std::string(student.name) + "\"] = '" + student.grade + "';\n";
-        names.insert(student.name);
+        writing.body
+            += "    roster[\"" + std::string(student.name) + "\"] = '" + student.grade + "';\n";
+        writing.names.insert(student.name);
     }
-    body += "\n    // The session.\n";
+    writing.body += "\n    // The session.\n";
 
-    unsigned used = 0;
-    std::size_t start = 0;
-    while (start < input.size()) {
+    // The lines as map-explore reads them: a last line without a line end is
+    // a line too.
+    for (std::size_t start = 0; start < input.size();) {
         std::size_t end = input.find('\n', start);
         if (end == std::string::npos) {
             end = input.size();
@@ -397,46 +451,13 @@ std::string cppProgram(const std::string& input)
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
-        if (line.size() > maxLineBytes) {
-            // Its start is enough to tell which line it was.
-            constexpr std::size_t shownBytes = 60;
-            body += "    // Refused by map-explore, a line over " + std::to_string(maxLineBytes)
-                + " bytes: " + commentOf(line, shownBytes) + "...\n";
-            continue;
-        }
-        const Statement statement = readStatement(line);
-        if (statement.action == Action::quit) {
-            body += "    // quit: map-explore stopped reading here.\n";
+        if (!writeLine(line, writing)) {
             break;
         }
-        if (statement.action == Action::notUnderstood) {
-            body += "    // Refused by map-explore, not understood: " + commentOf(line, maxLineBytes)
-                + "\n";
-            continue;
-        }
-        if (insertsAName(statement.action) && names.size() >= maxEntries
-            && names.count(statement.name) == 0) {
-            body += "    // Refused by map-explore, the roster being full ("
-                + std::to_string(maxEntries) + " entries): " + commentOf(line, maxLineBytes)
-                + "\n";
-            continue;
-        }
-        if (insertsAName(statement.action)) {
-            names.insert(statement.name);
-        } else if (statement.action == Action::erase) {
-            names.erase(statement.name);
-        } else if (statement.action == Action::clear) {
-            names.clear();
-        }
-        used |= printerOf(statement.action);
-        if (statement.action == Action::at || statement.action == Action::atAssign) {
-            used |= printOutOfRange;
-        }
-        body += statementCode(statement, line);
     }
 
     std::string program = opening;
-    used = withTheirUses(used);
+    const unsigned used = withTheirUses(writing.used);
     for (const HelperText& helper : helperTexts) {
         if ((used & helper.helper) != 0U) {
             program += helper.text;
@@ -445,5 +466,5 @@ std::string cppProgram(const std::string& input)
     if ((used & printHelp) != 0U) {
         program += helpText();
     }
-    return program + "\nint main()\n{\n" + body + "    return 0;\n}\n";
+    return program + "\nint main()\n{\n" + writing.body + "    return 0;\n}\n";
 }

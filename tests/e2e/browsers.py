@@ -70,8 +70,8 @@ def first_visit(browser, url):
         "origin": origin, "storageTypes": "service_workers,cache_storage"})
 
 
-@pytest.fixture(scope="session")
-def browser():
+def start_chromium(profile):
+    """Headless Chromium with its own profile folder."""
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
 
@@ -79,7 +79,6 @@ def browser():
     driver_path = os.environ.get("MAP_LESSON_CHROMEDRIVER") or shutil.which("chromedriver")
     if not chromium or not driver_path:
         pytest.fail("needs chromium and chromedriver (Debian's chromium, chromium-driver)")
-    profile = tempfile.mkdtemp(prefix="map-lesson-chromium-")
     options = webdriver.ChromeOptions()
     options.binary_location = chromium
     for flag in ("--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -90,10 +89,25 @@ def browser():
         # Chromium's sandbox refuses to start as root.
         options.add_argument("--no-sandbox")
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    driver = webdriver.Chrome(service=Service(driver_path), options=options)
+    return webdriver.Chrome(service=Service(driver_path), options=options)
+
+
+@pytest.fixture(scope="session")
+def browser():
+    profile = tempfile.mkdtemp(prefix="map-lesson-chromium-")
+    driver = start_chromium(profile)
     yield driver
     driver.quit()
     shutil.rmtree(profile, ignore_errors=True)
+
+
+def forget_session(driver):
+    """Drops the explorer's session that a test left in the page's storage,
+    so that the next test starts without one."""
+    try:
+        driver.execute_script("window.localStorage.clear();")
+    except Exception:  # a page of another origin, or none
+        pass
 
 
 @pytest.fixture(scope="session")
@@ -235,6 +249,7 @@ def page(browser, page_url):
     browser.get(page_url)
     browser.get_log("browser")  # start each test with an empty console
     yield Page(browser)
+    forget_session(browser)
     assert browser.get_log("browser") == [], "the page wrote to the browser's console"
 
 
@@ -248,3 +263,4 @@ def any_page(request, page_url):
         driver = request.getfixturevalue(request.param)
         driver.get(page_url)
         yield Page(driver)
+        forget_session(driver)

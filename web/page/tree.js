@@ -252,8 +252,9 @@ function summary(root, nodes, changes, compared) {
 
 // Draws tree ({root} or {error}) into the figure (an svg in a scroller, a
 // figcaption and a ul); before is the tree last drawn there, or null;
-// marks.compared, if given, the names the last search compared, in order.
-// Returns the summary line.
+// marks.compared, if given, the names the last search compared, in order;
+// marks.focus, if given, the key of the node to keep in view. Returns the
+// summary line.
 export function showTree(figure, tree, before, marks = {}) {
   const svg = figure.querySelector('svg');
   const scroller = svg.parentElement;
@@ -281,8 +282,12 @@ export function showTree(figure, tree, before, marks = {}) {
   glide(svg, centres, before);
   offerScrolling(scroller);
   if (tree.root !== null && scroller.scrollWidth > scroller.clientWidth) {
-    // A tree wider than its figure shows its root, where every search starts.
-    scroller.scrollLeft = centres.get(tree.root.key).x - scroller.clientWidth / 2;
+    // A tree wider than its figure shows its root, where every search
+    // starts, and the node in focus: both, when they fit, else that node.
+    const root = centres.get(tree.root.key).x;
+    const focus = centres.has(marks.focus) ? centres.get(marks.focus).x : root;
+    const fits = Math.abs(focus - root) + layout(nodes).box + 2 * BOX.gapX <= scroller.clientWidth;
+    scroller.scrollLeft = (fits ? (root + focus) / 2 : focus) - scroller.clientWidth / 2;
   }
   if (tree.root !== null) {
     list.append(listItem(tree.root, 'root: '));

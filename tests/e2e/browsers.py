@@ -101,13 +101,19 @@ def browser():
     shutil.rmtree(profile, ignore_errors=True)
 
 
-def forget_session(driver):
-    """Drops the explorer's session that a test left in the page's storage,
-    so that the next test starts without one."""
-    try:
-        driver.execute_script("window.localStorage.clear();")
-    except Exception:  # a page of another origin, or none
-        pass
+@pytest.fixture(autouse=True)
+def no_session_left(request):
+    """Drops the explorer's session that a test left in the page's storage
+    (the page reopens a kept session), so that the next test starts without."""
+    yield
+    if "browser" in request.fixturenames:
+        origin = request.getfixturevalue("page_url").split("/index.html")[0]
+        request.getfixturevalue("browser").execute_cdp_cmd(
+            "Storage.clearDataForOrigin", {"origin": origin, "storageTypes": "local_storage"})
+    for engine in ("webkit", "firefox"):
+        if engine in request.fixturenames:
+            with contextlib.suppress(Exception):  # a page of another origin, or none
+                request.getfixturevalue(engine).execute_script("window.localStorage.clear();")
 
 
 @pytest.fixture(scope="session")
@@ -249,7 +255,6 @@ def page(browser, page_url):
     browser.get(page_url)
     browser.get_log("browser")  # start each test with an empty console
     yield Page(browser)
-    forget_session(browser)
     assert browser.get_log("browser") == [], "the page wrote to the browser's console"
 
 
@@ -263,4 +268,3 @@ def any_page(request, page_url):
         driver = request.getfixturevalue(request.param)
         driver.get(page_url)
         yield Page(driver)
-        forget_session(driver)

@@ -106,7 +106,7 @@ def no_session_left(request):
     """Drops the explorer's session that a test left in the page's storage
     (the page reopens a kept session), so that the next test starts without."""
     yield
-    if "browser" in request.fixturenames:
+    if "browser" in request.fixturenames and "page_url" in request.fixturenames:
         origin = request.getfixturevalue("page_url").split("/index.html")[0]
         request.getfixturevalue("browser").execute_cdp_cmd(
             "Storage.clearDataForOrigin", {"origin": origin, "storageTypes": "local_storage"})

@@ -217,3 +217,24 @@ def test_a_short_link_in_each_engine(any_page, page_url):
     assert "Ben Cole" in marks
     any_page.driver.find_element(any_page.by.ID, "explore-back").click()
     assert explorer.step() == (1, 2)
+
+
+def test_storage_that_refuses_loses_only_the_keeping_with_one_note(browser, page_url):
+    # Every write to the storage fails, as when it is full or turned off.
+    script = browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
+        "source": "Storage.prototype.setItem = function () {"
+                  " throw new DOMException('full', 'QuotaExceededError'); };"})
+    try:
+        browser.get(page_url)
+        page = Page(browser)
+        explorer = Explorer(page)
+        explorer.open()
+        explorer.enter('roster["Ada Ash"] = \'A\';')
+        assert "does not keep the session" in explorer.status()
+        explorer.enter('roster.find("Ada Ash");')
+        assert explorer.status() == "Done.", "the note is given once"
+        assert any(line.startswith("Ada Ash |") for line in drawn(browser)[0])
+        assert browser.get_log("browser") == []
+    finally:
+        browser.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                {"identifier": script["identifier"]})

@@ -13,6 +13,7 @@ import pytest
 from browsers import PATIENCE, Page
 from test_web_access import DESKTOP, PHONE, device  # noqa: F401 (a fixture)
 from test_web_explore import Explorer
+from test_web_explore_keep import link_to
 
 # Each statement, and how it is run: typed with Enter, with Run, or an example.
 STATEMENTS = [
@@ -156,11 +157,15 @@ def test_the_answer_the_caption_and_the_node_are_in_view_after_each_statement(
             assert len(re.findall(r'(?<!\\)"', row)) % 2 == 0, (where, row)
 
 
-def test_a_compared_line_longer_than_the_terminal_breaks_between_names(page):
+def test_a_compared_line_longer_than_the_terminal_breaks_between_names(page, page_url):
     explorer = Explorer(page)
-    explorer.open()
-    for number in range(30):
-        explorer.enter(f'roster["Student {number:02}"] = \'B\';')
+    # Thirty more students, typed in from a link: a search then compares more
+    # names than a line of the terminal holds.
+    fill = [f'roster["Student {number:02}"] = \'B\';' for number in range(30)]
+    page.driver.get(link_to(page_url, fill))
+    deadline = time.monotonic() + PATIENCE
+    while "statements ran" not in explorer.status() and time.monotonic() < deadline:
+        time.sleep(0.05)
     explorer.enter('roster.find("Student 17");')
     line = next(text for text in explorer.said_lines() if text.startswith("compared with "))
     rows = page.driver.execute_script(

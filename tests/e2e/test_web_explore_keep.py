@@ -132,6 +132,13 @@ def test_a_session_survives_a_reload_and_its_link_opens_it_in_a_fresh_profile_an
     fresh.refresh()
     wait_for_status(other, "kept from the last visit")
     assert every_step(other) == steps
+    # Start over clears what was kept: the next visit starts afresh.
+    fresh.find_element(other.page.by.ID, "explore-start-over").click()
+    wait_for_status(other, "Started over")
+    assert other.step() == (0, 0) and len(drawn(fresh)[0]) == 6
+    fresh.refresh()
+    other.open()
+    assert other.step() == (0, 0)
     assert fresh.get_log("browser") == []
 
 

@@ -243,9 +243,12 @@ document.getElementById('explore-download').addEventListener('click', async func
   downloadProgram(program.cppProgram());
   say('The session as a C++ program: roster-session.cpp.');
 });
+// Once the statement before has run: it keeps the session it ran in.
 document.getElementById('explore-start-over').addEventListener('click', function () {
-  keepStatements([]);
-  queue = queue.then(startAnew).then(() => say('Started over: the lesson\'s six, nothing kept.'))
+  queue = queue.then(function () {
+    keepStatements([]);
+    return startAnew();
+  }).then(() => say('Started over: the lesson\'s six, nothing kept.'))
     .catch((error) => console.warn(error));
 });
 window.addEventListener('hashchange', openLink);

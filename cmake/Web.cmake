@@ -114,7 +114,8 @@ target_sources(map-explore PRIVATE ${web_module}/terminal.cpp)
 target_compile_options(explore_core PRIVATE -fexceptions)
 map_lesson_web_module(map-explore ${MAP_LESSON_WEB_DIR}/explore NAME map-explore
     READS ${CMAKE_BINARY_DIR}/asyncify-reads-explore.txt READER explore_web.cpp
-    EXPORT_NAME createExplorer EXPORTS _comparedNamesJson _movesJson CATCH_EXCEPTIONS)
+    EXPORT_NAME createExplorer EXPORTS _comparedNamesJson _movesJson _sessionInputRoom
+    _sessionProgram CATCH_EXCEPTIONS)
 # The files of the modules fetched only when asked for, and the targets that
 # make them, for the worker's build id and the web zip; each experiment adds
 # its own (cmake/WebExperiments.cmake).
@@ -149,8 +150,9 @@ function(map_lesson_web_file source destination)
     set(web_files ${web_files} ${MAP_LESSON_WEB_DIR}/${destination} PARENT_SCOPE)
 endfunction()
 
-foreach(file page.css loader.js widget.js terminal.js tree.js ran.js page.js experiments.js
-        offline.js explore.js explore-run.js explore-field.js)
+foreach(file page.css loader.js widget.js terminal.js tree.js ran.js ran-excerpt.js moments.js
+        page.js experiments.js offline.js session-keep.js explore.js explore-run.js
+        explore-field.js explore-glance.js explore-share.js)
     map_lesson_web_file(${web_page}/${file} ${file})
 endforeach()
 map_lesson_web_file(${xterm_dir}/lib/xterm.js xterm/xterm.js)
@@ -163,7 +165,7 @@ file(GLOB program_sources CONFIGURE_DEPENDS
 add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/index.html
     COMMAND ${MAP_LESSON_NODE} ${web_build_time}/embed-source.js ${web_page}/index.html
         ${MAP_LESSON_WEB_DIR}/index.html ${program_sources}
-    DEPENDS ${web_build_time}/embed-source.js ${web_page}/index.html ${program_sources})
+    DEPENDS ${web_build_time}/embed-source.js ${web_build_time}/asides.js ${web_page}/index.html ${program_sources})
 list(APPEND web_files ${MAP_LESSON_WEB_DIR}/index.html)
 
 include(cmake/WebExperiments.cmake)

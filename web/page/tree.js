@@ -216,7 +216,7 @@ function summary(root, nodes, changes, compared) {
     return 'The roster is empty: the map holds no nodes yet.';
   }
   const levels = height(root);
-  let text = `${nodes.length} entries, height ${levels}`;
+  let text = `${nodes.length} ${nodes.length === 1 ? 'entry' : 'entries'}, height ${levels}`;
   if (compared) {
     text += `; the search compared ${compared.length} ${compared.length === 1 ? 'name' : 'names'}` +
       ` (at most ${levels} to find any name).`;
@@ -251,8 +251,13 @@ function summary(root, nodes, changes, compared) {
 }
 
 // Draws tree ({root} or {error}) into the figure (an svg in a scroller, a
-// figcaption and a ul); before is the tree last drawn there, or null;
-// marks.compared, if given, the names the last search compared, in order.
+// figcaption and a ul); before is the tree as it was before the statements
+// that made this one, or null, and the caption names what changed from it;
+// marks.compared, if given, the names the last search compared, in order;
+// marks.drawn, if given, the tree last drawn there, which the nodes glide
+// from (by default before: shown step after step, they are the same);
+// marks.note, if given, what the caption adds about this moment;
+// marks.focus, if given, the key of the node to keep in view.
 // Returns the summary line.
 export function showTree(figure, tree, before, marks = {}) {
   const svg = figure.querySelector('svg');
@@ -278,15 +283,20 @@ export function showTree(figure, tree, before, marks = {}) {
     changes: new Map([...changes.inserted.map((node) => [node.key, 'inserted']),
                       ...changes.changed.map(([node]) => [node.key, 'changed'])]),
   });
-  glide(svg, centres, before);
+  glide(svg, centres, marks.drawn === undefined ? before : marks.drawn);
   offerScrolling(scroller);
   if (tree.root !== null && scroller.scrollWidth > scroller.clientWidth) {
-    // A tree wider than its figure shows its root, where every search starts.
-    scroller.scrollLeft = centres.get(tree.root.key).x - scroller.clientWidth / 2;
+    // A tree wider than its figure shows its root, where every search
+    // starts, and the node in focus: both, when they fit, else that node.
+    const root = centres.get(tree.root.key).x;
+    const focus = centres.has(marks.focus) ? centres.get(marks.focus).x : root;
+    const fits = Math.abs(focus - root) + layout(nodes).box + 2 * BOX.gapX <= scroller.clientWidth;
+    scroller.scrollLeft = (fits ? (root + focus) / 2 : focus) - scroller.clientWidth / 2;
   }
   if (tree.root !== null) {
     list.append(listItem(tree.root, 'root: '));
   }
-  caption.textContent = summary(tree.root, nodes, changes, marks.compared);
+  caption.textContent = summary(tree.root, nodes, changes, marks.compared) +
+    (marks.note ? ` ${marks.note}` : '');
   return caption.textContent;
 }

@@ -1,6 +1,7 @@
 #include "explorer.h"
 
 #include <algorithm>
+#include <array>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -23,14 +24,20 @@ bool NotingLess::operator()(const std::string& left, const std::string& right) c
     return left < right;
 }
 
+const std::array<Student, 6> lessonStudents{{
+    {"Tessa Quill", 'B'},
+    {"Bea Okon", 'A'},
+    {"Milo Ferris", 'C'},
+    {"Hanne Solberg", 'A'},
+    {"Kwame Ito", 'B'},
+    {"Dario Venn", 'D'},
+}};
+
 void startRoster()
 {
-    roster["Tessa Quill"] = 'B';
-    roster["Bea Okon"] = 'A';
-    roster["Milo Ferris"] = 'C';
-    roster["Hanne Solberg"] = 'A';
-    roster["Kwame Ito"] = 'B';
-    roster["Dario Venn"] = 'D';
+    for (const Student& student : lessonStudents) {
+        roster[student.name] = student.grade;
+    }
     // The start is not a statement of the learner's.
     comparedNames.clear();
 }
@@ -179,6 +186,8 @@ std::string answerOf(const Statement& statement, std::ostream& out)
         for (const Form& form : statementForms) {
             out << form.text << '\n';
         }
+        out << "moves: after a statement that attaches or removes a node, how the tree "
+               "rebalanced\n";
         return "";
     case Action::quit:
     case Action::notUnderstood:
@@ -229,7 +238,8 @@ void runStatement(const Statement& statement, std::ostream& out, std::ostream& e
     showMoves(statement, beforeRead ? &before : nullptr, sizeBefore, out);
 }
 
-void showMoves(const Statement& statement, const Tree* before, std::size_t sizeBefore, std::ostream& out)
+void showMoves(
+    const Statement& statement, const Tree* before, std::size_t sizeBefore, std::ostream& out)
 {
     lastMoves = {};
     const bool attached = insertsAMissingName(statement.action) && roster.size() == sizeBefore + 1;

@@ -6,6 +6,7 @@
 #include "statement.h"
 #include "tree.h"
 
+#include <array>
 #include <cstddef>
 #include <map>
 #include <ostream>
@@ -57,6 +58,14 @@ std::string readRosterTree(Tree& tree);
 // A name as a C++ string literal, as the answers write it.
 std::string nameLiteral(const std::string& name);
 
+// The lesson's six students, in the lesson's order, with their grades.
+struct Student {
+    const char* name;
+    char grade;
+};
+
+extern const std::array<Student, 6> lessonStudents;
+
 // The lesson's six students, inserted in the lesson's order with the
 // subscript, so that the first tree is the lesson's.
 void startRoster();
@@ -74,4 +83,5 @@ void runStatement(const Statement& statement, std::ostream& out, std::ostream& e
 // moves of a node it attached or removed, checks them against the roster's
 // tree now, keeps them in lastMoves and writes the moves line, or the one
 // line that says why they are not shown, to `out`.
-void showMoves(const Statement& statement, const Tree* before, std::size_t sizeBefore, std::ostream& out);
+void showMoves(
+    const Statement& statement, const Tree* before, std::size_t sizeBefore, std::ostream& out);

@@ -246,3 +246,12 @@ window.addEventListener('hashchange', function () {
 });
 // Opened before this script ran, it had no one to tell.
 openExplorer();
+// "How were these six added?": the lesson's statements replayed in the
+// explorer, each with the moves that built the tree.
+document.getElementById('tree-how').addEventListener('click', function () {
+  explorer.open = true;
+  openExplorer();
+  explorer.querySelector('summary').focus({ preventScroll: true });
+  explorer.scrollIntoView({ block: 'start' });
+  explorerScript?.then((script) => script?.replayLesson());
+});

@@ -84,6 +84,8 @@ try {
             }
             break;
         }
+        // A refused line runs nothing: it leaves no moves of the statement before.
+        lastMoves = {};
         if (read == LineRead::tooLong) {
             std::cerr << "map-explore: line too long (over " << maxLineBytes
                       << " bytes); type help\n";

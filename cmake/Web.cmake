@@ -150,7 +150,8 @@ function(map_lesson_web_file source destination)
 endfunction()
 
 foreach(file page.css loader.js widget.js terminal.js tree.js ran.js page.js experiments.js
-        offline.js explore.js explore-run.js explore-field.js check.js check-questions.js)
+        offline.js explore.js explore-run.js explore-field.js explore-moves.js check.js
+        check-questions.js)
     map_lesson_web_file(${web_page}/${file} ${file})
 endforeach()
 map_lesson_web_file(${xterm_dir}/lib/xterm.js xterm/xterm.js)

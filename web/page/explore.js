@@ -3,10 +3,13 @@
 // runs in the program; its answer shows in the section's terminal, and the
 // roster's tree beside it, with the names its search compared numbered in
 // order. Every step is kept: Back and Forward show the tree after any
-// earlier statement without running anything. "Replay the lesson" enters
-// the lesson's own statements, read from the main.cpp shown on the page.
+// earlier statement without running anything. A statement that attached or
+// removed a node brings its moves, played once on the figure. "Replay the
+// lesson" enters the lesson's own statements, read from the main.cpp shown
+// on the page, each with its moves.
 import { startExplorer } from './explore-run.js';
 import { offerField } from './explore-field.js';
+import { checkedMoves, movesInWords, offerMoves } from './explore-moves.js';
 import { createConsole } from './terminal.js';
 import { showTree } from './tree.js';
 
@@ -18,9 +21,19 @@ const stepText = document.getElementById('explore-step');
 const back = document.getElementById('explore-back');
 const forward = document.getElementById('explore-forward');
 const comparedList = document.getElementById('explore-compared');
+const moves = offerMoves({
+  box: document.getElementById('explore-how'),
+  figure,
+  list: document.getElementById('explore-moves'),
+  position: document.getElementById('explore-move-step'),
+  back: document.getElementById('explore-move-back'),
+  forward: document.getElementById('explore-move-forward'),
+  play: document.getElementById('explore-move-play'),
+  note: document.getElementById('explore-moves-note'),
+});
 
 // Step 0 is the roster as the program starts; step k the roster after the
-// kth statement: { statement, tree, compared, caption }.
+// kth statement: { statement, tree, compared, moves, caption }.
 const steps = [];
 let shown = 0;
 // The section's terminal: null until first opened, then the promise of it.
@@ -44,12 +57,15 @@ function announce(lines) {
 }
 
 // Shows step k: its tree (gliding from the one shown before), its
-// compared names and the statement that made it.
-function show(k) {
+// compared names, its moves and the statement that made it; play: play the
+// moves, as after the statement ran. Returns how the moves were shown.
+function show(k, play = false) {
   const step = steps[k];
-  const before = steps[shown] ? steps[shown].tree : null;
-  step.caption = showTree(figure, step.tree, k === shown ? null : before,
-                          { compared: step.compared });
+  const before = k === shown || !steps[shown] ? null : steps[shown].tree;
+  const view = moves.show(step.moves || { moves: [] }, step.tree, before,
+                          { compared: step.compared, play });
+  step.caption = view ? view.caption
+                      : showTree(figure, step.tree, before, { compared: step.compared });
   shown = k;
   comparedList.replaceChildren(...step.compared.map(function (name) {
     const item = document.createElement('li');
@@ -62,7 +78,7 @@ function show(k) {
                                  : `Step ${k} of ${n}: ${step.statement}`;
   back.disabled = k === 0;
   forward.disabled = k === n;
-  return step.caption;
+  return view;
 }
 
 // The section's terminal, made once, when the section is first opened.
@@ -96,18 +112,30 @@ function start() {
   return explorer;
 }
 
-// Runs one statement on the latest map, as its next step.
-async function enter(statement) {
+// The program's own moves line (or the line that says why there are
+// none), which the moves in words stand in for in the live region.
+function movesLine(record) {
+  if (record.unchecked) {
+    return `moves not shown: ${record.unchecked}`;
+  }
+  return record.moves.length > 0 ? `moves: ${record.moves.map((move) => move.text).join('; ')}`
+                                 : null;
+}
+
+// Runs one statement on the latest map, as its next step; untilPlayed: the
+// promise settles only once its moves have played.
+async function enter(statement, untilPlayed = false) {
   const program = await start();
   const screen = await sectionConsole();
   const earlier = shown < steps.length - 1 ? shown : null;
   const latest = steps.length - 1;
   screen.terminal.write(`\x1b[2mroster> \x1b[0m${statement}\n`);
   const answer = await program.run(statement);
-  const step = { statement, tree: answer.tree, compared: answer.compared };
+  const step = { statement, tree: answer.tree, compared: answer.compared,
+                 moves: checkedMoves(answer.moves, answer.tree) };
   steps.push(step);
   shown = latest;
-  const caption = show(steps.length - 1);
+  const view = show(steps.length - 1, true);
   const refused = answer.errors.length > 0;
   field.answered(statement, refused);
   let note = refused ? 'map-explore refused the line: the map is unchanged.' : 'Done.';
@@ -120,11 +148,19 @@ async function enter(statement) {
     note = 'map-explore has ended; the next statement starts it anew, with the lesson\'s six.';
   }
   say(note);
-  announce([...answer.out, ...answer.errors, caption]);
+  // The moves in words once, where the program wrote its moves line.
+  const line = movesLine(answer.moves);
+  const words = movesInWords(step.moves);
+  const out = answer.out.includes(line)
+    ? answer.out.flatMap((text) => (text === line ? words : [text])) : [...answer.out, ...words];
+  announce([...out, ...answer.errors, step.caption]);
+  if (view && untilPlayed) {
+    await view.played;
+  }
 }
 
-function enterInTurn(statement) {
-  queue = queue.then(() => enter(statement)).catch((error) => console.warn(error));
+function enterInTurn(statement, untilPlayed = false) {
+  queue = queue.then(() => enter(statement, untilPlayed)).catch((error) => console.warn(error));
   return queue;
 }
 
@@ -154,11 +190,15 @@ field = offerField(document.getElementById('explore-form'),
                    section.querySelectorAll('#explore-examples button'), enterInTurn);
 back.addEventListener('click', () => show(shown - 1));
 forward.addEventListener('click', () => show(shown + 1));
-document.getElementById('explore-replay').addEventListener('click', function () {
+// The lesson's statements on a cleared roster, each insertion and the
+// erase played with its moves before the next runs.
+export function replayLesson() {
   for (const statement of ['roster.clear();', ...lessonStatements()]) {
-    enterInTurn(statement);
+    enterInTurn(statement, true);
   }
-});
+  return queue;
+}
+document.getElementById('explore-replay').addEventListener('click', replayLesson);
 // This script is fetched when the section is first opened, after that
 // toggle: the program starts now.
 if (section.open) {

@@ -182,13 +182,15 @@ document.getElementById('explore-form').addEventListener('submit',
 // toggle (or at once if it was opened before this script ran). A browser
 // keeps a failed import as failed: a retry asks under a new address.
 // what: what the section loads, as its status names it ("map-explore").
+// Returns open(), which imports the script if the section is open and gives
+// the promise of the script's module (undefined if it failed), or null.
 function fetchWhenOpened(details, script, statusId, what) {
   let tries = 0;
   // null until asked for, then the promise of the import.
   let imported = null;
   function open() {
     if (!details.open || imported !== null) {
-      return;
+      return imported;
     }
     const status = document.getElementById(statusId);
     status.textContent = `Loading ${what}…`;
@@ -200,11 +202,23 @@ function fetchWhenOpened(details, script, statusId, what) {
       status.textContent =
         `${what} could not be loaded: check the connection. Open the section again to retry.`;
     });
+    return imported;
   }
   details.addEventListener('toggle', open);
+  // Opened before this script ran, it had no one to tell.
   open();
+  return open;
 }
-fetchWhenOpened(explorer, './explore.js', 'explore-status', 'map-explore');
+const openExplorer = fetchWhenOpened(explorer, './explore.js', 'explore-status', 'map-explore');
+// "How were these six added?": the lesson's statements replayed in the
+// explorer, each with the moves that built the tree.
+document.getElementById('tree-how').addEventListener('click', function () {
+  explorer.open = true;
+  const script = openExplorer();
+  explorer.querySelector('summary').focus({ preventScroll: true });
+  explorer.scrollIntoView({ block: 'start' });
+  script?.then((module) => module?.replayLesson());
+});
 
 // "Check yourself" likewise; a link to a round (#check=SEED) opens it.
 const check = document.getElementById('check');

@@ -31,8 +31,10 @@ def native_replay(request, tmp_path_factory):
     compiler = shutil.which("c++") or shutil.which("g++")
     assert compiler, "needs a C++ compiler for the native replay"
     program = tmp_path_factory.mktemp("replay") / "explore-replay"
-    subprocess.run([compiler, "-std=c++17", "-O1", f"-I{source / 'explore'}",
-                    source / "explore" / "explorer.cpp", source / "explore" / "statement.cpp",
+    # map-explore's own sources, but for its main and its platform function.
+    sources = [path for path in sorted((source / "explore").glob("*.cpp"))
+               if path.name not in ("main.cpp", "terminal.cpp")]
+    subprocess.run([compiler, "-std=c++17", "-O1", f"-I{source / 'explore'}", *sources,
                     source / "tests" / "explore_replay.cpp", "-o", program], check=True)
 
     def replay(statements):
@@ -130,7 +132,8 @@ def listed(lines):
 
 def parents(lines):
     """key -> parent's key ('' for the root), from tree lines."""
-    return {line.split(" | ")[0]: line.split(" | ")[3] for line in lines}
+    return {line.split(" | ")[0]: "" if line.endswith(" | | root") else line.split(" | ")[3]
+            for line in lines}
 
 
 def attach_of(moves):
@@ -271,17 +274,23 @@ def test_a_round_by_keyboard_alone_and_its_score_is_kept(page):
             break
         driver.switch_to.active_element.send_keys(page.keys.TAB)
     assert focused(driver) == "choice"
-    said = driver.find_element(page.by.ID, "check-said")
-    assert said.get_attribute("aria-live") == "polite"
+    region = driver.find_element(page.by.ID, "check-said")
+    assert region.get_attribute("aria-live") == "polite"
+    assert region.get_attribute("aria-atomic") == "true"
+
+    def said():
+        return driver.execute_script(
+            "return Array.from(document.querySelectorAll('#check-said p'), (p) => p.textContent)"
+            ".join('\\n');")
     for number in range(1, 11):
         shown = question(driver)
         # The question, the choices and, after the answer, the verdict, in words.
-        assert shown["statement"] in said.text and "The choices: " in said.text
+        assert shown["statement"] in said() and "The choices: " in said()
         driver.switch_to.active_element.send_keys(page.keys.ENTER)
         graded = question(driver)
         assert graded["verdict"] in ("right", "wrong")
         assert (graded["verdict"] == "right") == (graded["truth"] == shown["choices"][0])
-        assert said.text.startswith("Right." if graded["verdict"] == "right" else "Wrong:")
+        assert said().startswith("Right." if graded["verdict"] == "right" else "Wrong:")
         assert focused(driver) == "check-next"
         driver.switch_to.active_element.send_keys(page.keys.ENTER)
         if number < 10:
@@ -293,13 +302,17 @@ def test_a_round_by_keyboard_alone_and_its_score_is_kept(page):
     kept = json.loads(driver.execute_script(
         "return localStorage.getItem('map-lesson-check-scores');"))
     assert len(kept) == 1 and f"Round {kept[0]['seed']}: {kept[0]['right']} of 10" in score
-    assert said.text == score
+    assert said() == score
 
 
-def in_view(driver, ids):
-    return driver.execute_script(
-        "return arguments[0].every((id) => { const r = document.querySelector(id)"
-        " .getBoundingClientRect(); return r.top >= 0 && r.bottom <= window.innerHeight; });", ids)
+def in_view(driver, selectors):
+    """Whether each element is wholly in the window's height; else where they are."""
+    places = driver.execute_script(
+        "return arguments[0].map((selector) => { const r = document.querySelector(selector)"
+        " .getBoundingClientRect(); return [selector, r.top, r.bottom]; })"
+        ".concat([['window', 0, window.innerHeight]]);", selectors)
+    # A fraction of a pixel off is the rounding of a scroll to a device pixel.
+    return all(-1 <= top and bottom <= places[-1][2] + 1 for _, top, bottom in places) or places
 
 
 def test_a_round_on_a_phone_by_taps_on_the_tree_and_the_choices(browser, page_url, device):
@@ -307,12 +320,15 @@ def test_a_round_on_a_phone_by_taps_on_the_tree_and_the_choices(browser, page_ur
     page = Page(browser)
     driver = browser
     open_round(driver, page_url, 77)
+    # Come by a link, the learner is brought to the first question (once the
+    # lesson above has started, nothing moves it).
+    page.wait_for_status("pause 1 of")
     driver.execute_script("document.getElementById('check-question').scrollIntoView();")
     for number in range(1, 11):
         shown = question(driver)
         where = f"question {number}: {shown['kind']}"
-        assert in_view(driver, ["#check-question", "#check-tree .tree-scroll", "#check-choices"]), \
-            where
+        view = in_view(driver, ["#check-question", "#check-tree .tree-scroll", "#check-choices"])
+        assert view is True, (where, view)
         assert driver.execute_script(
             "return document.documentElement.scrollWidth <= window.innerWidth;"), where
         setup = shown["setup"].split("\n") if shown["setup"] else []
@@ -340,7 +356,7 @@ def test_a_round_on_a_phone_by_taps_on_the_tree_and_the_choices(browser, page_ur
         tap(page, "check-next")
         if number < 10:
             wait_for_question(driver, number + 1)
-            assert in_view(driver, ["#check-question"]), where
+            assert in_view(driver, ["#check-question"]) is True, where
     assert driver.find_element(page.by.ID, "check-score").is_displayed()
 
 

@@ -6,6 +6,7 @@
 // a seed, shown and put into the page's address (#check=SEED), so that a
 // teacher can give a class the same round. Scores stay in this browser.
 import { KIND_NAMES, choicesFor, nameLiteral, planRound, printedValue } from './check-questions.js';
+import { checkedMoves, movesInWords, offerMoves } from './explore-moves.js';
 import { startExplorer } from './explore-run.js';
 import { createConsole } from './terminal.js';
 import { showTree } from './tree.js';
@@ -26,6 +27,18 @@ const endBox = document.getElementById('check-end');
 const scoreText = document.getElementById('check-score');
 const scoresList = document.getElementById('check-scores');
 const said = document.getElementById('check-said');
+const terminalBox = document.getElementById('check-terminal');
+// The statement's moves, drawn into the question's own figure.
+const moves = offerMoves({
+  box: document.getElementById('check-how'),
+  figure,
+  list: document.getElementById('check-moves'),
+  position: document.getElementById('check-move-step'),
+  back: document.getElementById('check-move-back'),
+  forward: document.getElementById('check-move-forward'),
+  play: document.getElementById('check-move-play'),
+  note: document.getElementById('check-moves-note'),
+});
 
 const STORED = 'map-lesson-check-scores';
 const KEPT_ROUNDS = 10;
@@ -136,6 +149,7 @@ function showQuestion() {
   const code = document.createElement('code');
   code.textContent = statement;
   askText.append(text.slice(0, at), code, text.slice(at + statement.length));
+  moves.hide();
   const caption = showTree(figure, question.facts.setupTree, null);
   figure.classList.toggle('tappable', TAPPED.has(plan.kind));
   choicesBox.replaceChildren(...question.choices.map(function (answer) {
@@ -148,6 +162,7 @@ function showQuestion() {
   }));
   feedback.hidden = true;
   next.hidden = true;
+  terminalBox.hidden = true;
   const tap = TAPPED.has(plan.kind) ? ' Or tap the tree.' : '';
   announce([numberText.textContent, setupText.textContent, text, caption,
             `The choices: ${question.choices.map((answer) => shown(plan.kind, answer))
@@ -196,13 +211,17 @@ function answered(answer) {
   }));
   feedback.hidden = false;
   // The tree after the statement, gliding from the setup's, with the way
-  // its search went.
-  const caption = showTree(figure, facts.tree, facts.setupTree, { compared: facts.compared });
+  // its search went and the moves that took it there, to step through.
+  const record = checkedMoves(facts.moves, facts.tree);
+  const view = moves.show(record, facts.tree, facts.setupTree, { compared: facts.compared });
+  const caption = view ? view.caption
+    : showTree(figure, facts.tree, facts.setupTree, { compared: facts.compared });
   figure.classList.remove('tappable');
   next.textContent = round.at + 1 < round.questions.length ? 'Next' : 'See the score';
   next.hidden = false;
   next.focus();
-  announce([...lines, caption]);
+  announce([...lines, caption, ...movesInWords(record)]);
+  terminalBox.hidden = false;
   sectionConsole().then(function (screen) {
     screen.clear();
     screen.terminal.write(question.session.join(''));
@@ -250,7 +269,9 @@ function seedFromLink() {
   return found ? Number(found[1]) : null;
 }
 
-async function startRound(seed) {
+// arrived: the learner came by a link or asked for another round, and is
+// brought to the first question.
+async function startRound(seed, arrived) {
   const attempt = ++starts;
   roundBox.hidden = true;
   endBox.hidden = true;
@@ -285,6 +306,10 @@ async function startRound(seed) {
   say('');
   roundBox.hidden = false;
   showQuestion();
+  if (arrived) {
+    questionBox.scrollIntoView({ block: 'start' });
+    choicesBox.querySelector('button').focus({ preventScroll: true });
+  }
 }
 
 function newSeed() {
@@ -301,7 +326,8 @@ next.addEventListener('click', function () {
     showEnd();
   }
 });
-document.getElementById('check-again').addEventListener('click', () => startRound(newSeed()));
+document.getElementById('check-again').addEventListener('click',
+                                                       () => startRound(newSeed(), true));
 
 // A tap on a node answers a tree question: the node itself for the root,
 // beside it for where a name is attached (left if the new name's bytes come
@@ -347,9 +373,9 @@ window.addEventListener('hashchange', function () {
   const seed = seedFromLink();
   if (seed !== null && (round === null || round.seed !== seed)) {
     section.open = true;
-    startRound(seed);
+    startRound(seed, true);
   }
 });
 
 // This script is fetched when the section is first opened.
-startRound(seedFromLink() ?? newSeed());
+startRound(seedFromLink() ?? newSeed(), seedFromLink() !== null);

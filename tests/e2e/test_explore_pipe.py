@@ -142,7 +142,7 @@ def test_a_full_roster_refuses_a_new_name_and_takes_the_others(explore):
     result = explore.run(stdin=fill + b"roster.size();\n" + after)
     assert result.stderr == text(explore, FULL * len(INSERTS))
     answers = [line for line in lines_in(result.stdout, explore.eol)
-               if not line.startswith(b"compared with ")]
+               if not line.startswith((b"compared with ", b"moves: "))]
     assert answers[94:] == [
         b"100",
         b"'A'",
@@ -157,15 +157,19 @@ def test_a_full_roster_refuses_a_new_name_and_takes_the_others(explore):
     assert result.returncode == 0
 
 
-# What a line of the output may be: an answer, a compared line, a line of a
-# listing or of help; and of standard error, one of the error lines.
+# What a line of the output may be: an answer, a compared line, a moves line,
+# a line of a listing or of help; and of standard error, one of the error lines.
 NAME = rb'"(?:[^"\\\x00-\x1f\x7f]|\\["\\])+"'
+MOVE = (rb"(?:attach " + NAME + rb" (?:(?:left|right) of " + NAME + rb"|as root)|recolor " + NAME
+        + rb" (?:red|black)|rotate (?:left|right) at " + NAME + rb"|unlink " + NAME + rb"|replace "
+        + NAME + rb" with " + NAME + rb")")
 GRADE = rb"'(?:[ -&(-\[\]-~]|\\['\\0])'"
 ENTRY = rb"\{" + NAME + rb", " + GRADE + rb"\}"
 ANSWER = re.compile(
     rb"\d+|" + GRADE + b"|" + ENTRY + rb"|roster\.end\(\)|true|false|\{" + ENTRY
     + rb", (?:true|false)\}|std::out_of_range: map::at.*|compared with " + NAME
-    + b"(?:, " + NAME + rb")*|.*---->> [\x00 -~]|The class size is \d+|")
+    + b"(?:, " + NAME + rb")*|moves: " + MOVE + rb"(?:; " + MOVE + rb")*"
+    + rb"|.*---->> [\x00 -~]|The class size is \d+|")
 ERROR = re.compile(
     rb"map-explore: (?:not understood: [^\x00-\x1f\x7f]*; type help"
     rb"|line too long \(over 200 bytes\); type help"

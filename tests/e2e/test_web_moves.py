@@ -7,17 +7,19 @@ which the page's libc++ builds too for those steps."""
 
 import re
 import time
+from pathlib import Path
 
 import pytest
 
 from browsers import PATIENCE
 from test_web_access import DESKTOP, PHONE, axe_violations, device  # noqa: F401
-from test_web_explore import STEPS, Explorer, calm, drawn, golden_trees  # noqa: F401
+from test_web_explore import LITERALS, STEPS, Explorer, calm, drawn, golden_trees  # noqa: F401
 
 # The lesson's six, Abe Zed added, then Ada Ash: the root moves from Milo
 # Ferris to Hanne Solberg, through a recoloring and one rotation.
 ABE = 'roster["Abe Zed"] = \'C\';'
 ADA = 'roster["Ada Ash"] = \'B\';'
+MAIN = (Path(__file__).parents[2] / "src" / "main.cpp").read_text(encoding="utf-8")
 ADA_MOVES = ('attach "Ada Ash" right of "Abe Zed"; recolor "Abe Zed" black; '
              'recolor "Dario Venn" black; recolor "Bea Okon" red; '
              'recolor "Hanne Solberg" black; recolor "Milo Ferris" red; '
@@ -29,9 +31,9 @@ ADA_MOVES = ('attach "Ada Ash" right of "Abe Zed"; recolor "Abe Zed" black; '
 def parsed(lines):
     tree = {}
     for line in lines:
-        key, grade, color, parent, side = line.split(" | ")
-        tree[key] = {"grade": grade, "color": color, "parent": parent.strip(),
-                     "side": side}
+        # The root's parent is empty: "| |".
+        key, grade, color, parent, side = line.replace("| |", "|  |").split(" | ")
+        tree[key] = {"grade": grade, "color": color, "parent": parent, "side": side}
     return tree
 
 
@@ -143,6 +145,25 @@ def marked(driver):
         " (g) => g.dataset.key);")
 
 
+# One step of the moves (a click on the button, if given) and what it then
+# shows: "Move j of n", the nodes drawn, the current item, the ringed
+# nodes and which of Previous move and Next move are disabled.
+STEP_AND_LOOK = """
+if (arguments[0]) document.getElementById(arguments[0]).click();
+return {
+  position: document.getElementById('explore-move-step').textContent,
+  nodes: Array.from(document.querySelectorAll('#explore-tree svg g.node'), (g) => [
+    g.dataset.key, g.dataset.grade, g.dataset.color, g.dataset.parent, g.dataset.side]),
+  current: Array.from(document.querySelectorAll('#explore-moves li'))
+    .flatMap((li, index) => li.getAttribute('aria-current') === 'step' ? [index] : []),
+  marked: Array.from(document.querySelectorAll('#explore-tree g.node.current'),
+                     (g) => g.dataset.key),
+  disabled: ['explore-move-back', 'explore-move-forward'].map(
+    (id) => document.getElementById(id).disabled),
+};
+"""
+
+
 def check_each_move(page, before, after, moves, label):
     """Steps back from the last move to move 0 and forward again: at each
     Move j the tree drawn is the test's own replay of the first j moves on
@@ -153,27 +174,23 @@ def check_each_move(page, before, after, moves, label):
         replays.append(apply(replays[-1], move, grades))
     assert replays[-1] == after, f"{label}: the moves do not give the tree after"
     n = len(moves)
-    back = page.driver.find_element("id", "explore-move-back")
-    forward = page.driver.find_element("id", "explore-move-forward")
-    assert position(page.driver) == (n, n), label
-    for j in list(range(n, -1, -1)) + list(range(1, n + 1)):
-        if position(page.driver)[0] > j:
-            back.click()
-        elif position(page.driver)[0] < j:
-            forward.click()
-        assert position(page.driver) == (j, n), label
-        assert drawn(page.driver)[0] == written(replays[j]), f"{label}, move {j}"
-        current = [index for index, item in enumerate(listed(page.driver)) if item["current"]]
-        assert current == ([j - 1] if j else []), f"{label}, move {j}"
+    look = page.driver.execute_script(STEP_AND_LOOK, None)
+    for j, button in [(n, None)] + [(j, "explore-move-back") for j in range(n - 1, -1, -1)] + \
+            [(j, "explore-move-forward") for j in range(1, n + 1)]:
+        if button:
+            look = page.driver.execute_script(STEP_AND_LOOK, button)
+        assert look["position"] == f"Move {j} of {n}", label
+        nodes = {key: {"grade": LITERALS.get(grade, f"'{grade}'"), "color": color,
+                       "parent": parent, "side": side}
+                 for key, grade, color, parent, side in look["nodes"]}
+        assert nodes == replays[j], f"{label}, move {j}"
+        assert look["current"] == ([j - 1] if j else []), f"{label}, move {j}"
         move = moves[j - 1] if j else None
         expected = [] if move is None else [
             {"replace": move["by"], "unlink": child(replays[j - 1], move["at"], "left")
              or child(replays[j - 1], move["at"], "right")}.get(move["move"], move["at"])]
-        assert marked(page.driver) == [key for key in expected if key], f"{label}, move {j}"
-        disabled = page.driver.execute_script(
-            "return ['explore-move-back', 'explore-move-forward'].map("
-            " (id) => document.getElementById(id).disabled);")
-        assert disabled == [j == 0, j == n], f"{label}, move {j}"
+        assert look["marked"] == [key for key in expected if key], f"{label}, move {j}"
+        assert look["disabled"] == [j == 0, j == n], f"{label}, move {j}"
 
 
 def test_each_move_of_each_statement_draws_exactly_the_first_moves(page, calm):
@@ -315,19 +332,22 @@ def test_replay_shows_each_insertion_and_the_erase_with_its_moves(page, calm):
     explorer.wait_for_step(9)
     assert page.driver.execute_script("return document.getElementById('explore').open;")
     back = page.driver.find_element("id", "explore-back")
-    seen = {}
+    seen = []
     for k in range(9, 0, -1):
         statement = page.driver.find_element("id", "explore-step").text.split(": ", 1)[1]
-        seen[statement] = [move["text"] for move in listed(page.driver)]
+        seen.insert(0, (statement, [move["text"] for move in listed(page.driver)]))
         back.click()
-    names = ["Milo Ferris", "Hanne Solberg", "Bea Okon", "Dario Venn", "Kwame Ito",
-             "Tessa Quill"]
-    for name in names:
-        [statement] = [s for s in seen if s.startswith(f'roster["{name}"] = ')]
-        assert seen[statement][0].startswith(f'attach "{name}" '), statement
-    assert seen['roster["Milo Ferris"] = \'B\';'] == []
-    assert seen["roster.clear();"] == []
-    assert seen['roster.erase("Milo Ferris");'][0] == 'replace "Milo Ferris" with "Tessa Quill"'
+    # The lesson's six, in the order main.cpp adds them.
+    names = re.findall(r'^    roster\["([^"]+)"\] = \'.\';$', MAIN, re.M)[:6]
+    assert len(names) == 6
+    assert seen[0] == ("roster.clear();", [])
+    for (statement, moves), name in zip(seen[1:7], names):
+        assert statement.startswith(f'roster["{name}"] = '), statement
+        assert moves and moves[0].startswith(f'attach "{name}" '), statement
+    # The grade changed, then the erase.
+    assert seen[7] == ('roster["Milo Ferris"] = \'B\';', [])
+    assert seen[8][0] == 'roster.erase("Milo Ferris");'
+    assert seen[8][1][0] == 'replace "Milo Ferris" with "Tessa Quill"'
 
 
 @pytest.mark.parametrize("metrics", [DESKTOP, PHONE], ids=["1280x800", "phone 360x800"])

@@ -15,7 +15,7 @@ from pathlib import Path
 
 import pytest
 
-from browsers import PATIENCE, Page
+from browsers import PATIENCE, Page, QuietHandler, first_visit
 from test_web_access import DESKTOP, PHONE, axe_violations, device, tap  # noqa: F401
 
 KINDS = {"value", "order", "path", "attach", "root", "size"}
@@ -389,3 +389,30 @@ def test_axe_finds_nothing_in_a_question_after_an_answer_and_at_the_end(
             choose(browser, question(browser)["choices"][0])
     assert browser.find_element(page.by.ID, "check-score").is_displayed()
     assert axe_violations(page, request) == []
+
+
+def test_a_module_that_cannot_be_loaded_is_said_plainly_and_a_reopening_tries_again(
+        browser, page_url):
+    first_visit(browser, page_url)
+    QuietHandler.missing.add("/explore/map-explore.wasm")
+    browser.execute_cdp_cmd("Network.enable", {})
+    browser.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+    page = Page(browser)
+    status = lambda: browser.find_element(page.by.ID, "check-status").text  # noqa: E731
+    try:
+        browser.get("about:blank")
+        browser.get(f"{page_url}#check=5")
+        deadline = time.monotonic() + PATIENCE
+        while "could not" not in status() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        assert status() == ("The round could not be prepared: the server did not send "
+                            "explore/map-explore.wasm (HTTP 404). Open the section again to retry.")
+        assert not browser.find_element(page.by.ID, "check-round").is_displayed()
+    finally:
+        QuietHandler.missing.clear()
+        browser.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": False})
+    browser.execute_script("const check = document.getElementById('check');"
+                           "check.open = false; setTimeout(() => { check.open = true; }, 50);")
+    wait_for_question(browser, 1)
+    assert "Round 5." in browser.find_element(page.by.ID, "check-seed").text
+    browser.get_log("browser")

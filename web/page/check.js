@@ -50,6 +50,7 @@ const TAPPED = new Set(['path', 'attach', 'root']);
 let round = null;
 // Each round started counts: one prepared after a newer start is dropped.
 let starts = 0;
+let preparing = false;
 // The section's terminal: null until the first answer, then its promise.
 let screenReady = null;
 // map-explore's own words for at()'s exception, which a wrong choice borrows.
@@ -273,11 +274,13 @@ function seedFromLink() {
 // brought to the first question.
 async function startRound(seed, arrived) {
   const attempt = ++starts;
+  round = null;
   roundBox.hidden = true;
   endBox.hidden = true;
   say(`Preparing round ${seed}…`);
   const { random, plans } = planRound(seed);
   const questions = [];
+  preparing = true;
   try {
     for (const plan of plans) {
       questions.push(await runQuestion(plan, random));
@@ -291,6 +294,10 @@ async function startRound(seed, arrived) {
       say(`The round could not be prepared: ${error.message}. Open the section again to retry.`);
     }
     return;
+  } finally {
+    if (attempt === starts) {
+      preparing = false;
+    }
   }
   if (attempt !== starts) {
     return;
@@ -377,5 +384,11 @@ window.addEventListener('hashchange', function () {
   }
 });
 
-// This script is fetched when the section is first opened.
+// This script is fetched when the section is first opened; a round that
+// could not be prepared is tried again when the section is opened again.
 startRound(seedFromLink() ?? newSeed(), seedFromLink() !== null);
+section.addEventListener('toggle', function () {
+  if (section.open && round === null && !preparing) {
+    startRound(seedFromLink() ?? newSeed(), false);
+  }
+});

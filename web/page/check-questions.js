@@ -20,6 +20,9 @@ export const KIND_NAMES = {
 };
 
 const GRADES = ['A', 'B', 'C', 'D', 'F'];
+// The lesson's six, with which every setup starts.
+const LESSON_NAMES = ['Tessa Quill', 'Bea Okon', 'Milo Ferris', 'Hanne Solberg', 'Kwame Ito',
+                      'Dario Venn'];
 // Names that the lesson's roster does not hold, to add or to look for.
 const NEW_NAMES = ['Ada Lind', 'Ben Cole', 'Cora Diaz', 'Eli Moss', 'Fay Nolan', 'Gus Reed',
                    'Ivy Shaw', 'Jon Park', 'Lena Park', 'Nia Oduya', 'Omar Khan', 'Pia Lund',
@@ -131,10 +134,6 @@ export function printedValue(facts) {
     .join('\n');
 }
 
-// The lesson's six and their grades; a setup starts from them.
-const LESSON_NAMES = ['Tessa Quill', 'Bea Okon', 'Milo Ferris', 'Hanne Solberg', 'Kwame Ito',
-                      'Dario Venn'];
-
 // A few statements that add new names and change the tree's shape: the
 // names added, and the statements.
 function someInsertions(random, count) {
@@ -153,6 +152,7 @@ const VALUE_FORMS = [
   {
     // The subscript inserts what it does not find.
     ask: (random) => `roster["${pick(random, MISSING_NAMES)}"];`,
+    // It only reads, as find does; or, as at does, it throws.
     wrong: (facts, words) => ['roster.end()', words.atMissing],
     rule: "The subscript inserts a name it does not find, with the grade '\\0', and returns it.",
   },
@@ -162,6 +162,7 @@ const VALUE_FORMS = [
       const grade = pick(random, GRADES.filter((letter) => letter !== node.grade));
       return `roster.insert({"${node.key}", '${grade}'});`;
     },
+    // insert overwrites; or it inserts a second entry.
     wrong: (facts) => {
       const [, name, grade] = facts.statement.match(/^roster\.insert\(\{"(.*)", '(.)'\}\);$/);
       return [insertedLiteral(name, grade, false), insertedLiteral(name, grade, true)];
@@ -175,6 +176,7 @@ const VALUE_FORMS = [
       const grade = pick(random, GRADES.filter((letter) => letter !== node.grade));
       return `roster.insert_or_assign("${node.key}", '${grade}');`;
     },
+    // It never overwrites, like insert; or it inserts a second entry.
     wrong: (facts) => {
       const [, name, grade] = facts.statement.match(/^roster\.insert_or_assign\("(.*)", '(.)'\);$/);
       const before = nodeOf(facts.setupTree, name).grade;
@@ -189,12 +191,14 @@ const VALUE_FORMS = [
       const other = random() < 0.5 ? node.key.toLowerCase() : node.key.toUpperCase();
       return `roster.count("${other}");`;
     },
+    // Names are found whatever their capitals.
     wrong: () => ['1'],
     rule: 'count is exact: names are compared byte by byte, so a name written with other ' +
       'capitals is another name, and count says 0.',
   },
   {
     ask: (random) => `roster.at("${pick(random, MISSING_NAMES)}");`,
+    // It inserts, as the subscript does; or it answers as find does.
     wrong: () => ["'\\0'", 'roster.end()'],
     rule: 'at throws std::out_of_range for a name it does not find, and inserts nothing.',
   },

@@ -75,13 +75,15 @@ function shown(kind, answer) {
   return kind === 'order' || kind === 'path' ? answer.split('\n').join(', ') : answer;
 }
 
-// One run of map-explore: the statements typed in turn. Gives what it
-// printed for each, the tree at the start and the program to go on with.
+// A fresh run of map-explore, started: what it prints, and the statements
+// typed into it, are kept in session, for the terminal after the answer.
 async function freshExplorer(session) {
   const screen = { terminal: { write: (text) => session.push(text) } };
   return startExplorer(screen, (far) => say(`Loading map-explore… ${far}`));
 }
 
+// One statement typed in; one the program refuses or that ends it is a
+// fault of the question, never the learner's.
 async function typed(program, session, statement) {
   session.push(`\x1b[2mroster> \x1b[0m${statement}\n`);
   const answer = await program.run(statement);
@@ -91,6 +93,7 @@ async function typed(program, session, statement) {
   return answer;
 }
 
+// At's message for a missing name, as this library words it, asked once.
 async function explorerWords() {
   if (words === null) {
     const program = await freshExplorer([]);
@@ -113,7 +116,6 @@ async function runQuestion(plan, random) {
     for (const statement of plan.setup) {
       setupTree = (await typed(program, session, statement)).tree;
     }
-    const setupLength = session.length;
     const statement = plan.ask(setupTree);
     const answer = await typed(program, session, statement);
     await program.run('quit');
@@ -123,8 +125,7 @@ async function runQuestion(plan, random) {
     if (truth !== null && truth !== '') {
       const graded = choicesFor(plan, facts, found, random);
       if (graded.choices.length > 1) {
-        return { plan, facts, statement, setupSession: session.slice(0, setupLength),
-                 session, ...graded };
+        return { plan, facts, statement, session, ...graded };
       }
     }
   }

@@ -141,7 +141,8 @@ function someInsertions(random, count) {
   const forms = [(name, grade) => `roster["${name}"] = '${grade}';`,
                  (name, grade) => `roster.insert({"${name}", '${grade}'});`,
                  (name, grade) => `roster.emplace("${name}", '${grade}');`];
-  return { names, statements: names.map((name) => pick(random, forms)(name, pick(random, GRADES))) };
+  return { names,
+           statements: names.map((name) => pick(random, forms)(name, pick(random, GRADES))) };
 }
 
 // Each kind: make(random) gives { setup, ask(setupTree) -> statement },
@@ -266,7 +267,8 @@ function pathKind(random) {
 
 function attachKind(random) {
   const added = someInsertions(random, Math.floor(random() * 3));
-  const forms = [(name) => `roster["${name}"] = 'B';`, (name) => `roster.insert({"${name}", 'C'});`];
+  const forms = [(name) => `roster["${name}"] = 'B';`,
+                 (name) => `roster.insert({"${name}", 'C'});`];
   return {
     setup: added.statements,
     ask: () => pick(random, forms)(pick(random, NEW_NAMES.filter((n) => !added.names.includes(n)))),
@@ -361,7 +363,8 @@ export function planRound(seed) {
   while (kinds.length < QUESTIONS_PER_ROUND) {
     kinds.push(pick(random, KINDS));
   }
-  return { random, plans: shuffled(random, kinds).map((kind) => ({ kind, ...MAKERS[kind](random) })) };
+  const plans = shuffled(random, kinds).map((kind) => ({ kind, ...MAKERS[kind](random) }));
+  return { random, plans };
 }
 
 // The choices once the question has run: the truth and every distinct wrong

@@ -253,7 +253,8 @@ function keepScore(entry) {
 function showEnd() {
   roundBox.hidden = true;
   const kinds = [...new Set(round.missed)].map((kind) => KIND_NAMES[kind]);
-  scoreText.textContent = `Round ${round.seed}: ${round.right} of ${round.questions.length} right.` +
+  const of = round.questions.length;
+  scoreText.textContent = `Round ${round.seed}: ${round.right} of ${of} right.` +
     (kinds.length > 0 ? ` Missed: ${kinds.join('; ')}.` : ' Nothing missed.');
   const kept = keepScore({ seed: round.seed, right: round.right, of: round.questions.length });
   scoresList.replaceChildren(...kept.map(function (entry) {

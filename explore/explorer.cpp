@@ -179,6 +179,8 @@ std::string answerOf(const Statement& statement, std::ostream& out)
         for (const Form& form : statementForms) {
             out << form.text << '\n';
         }
+        out << "moves: after a statement that attaches or removes a node, how the tree "
+               "rebalanced\n";
         return "";
     case Action::quit:
     case Action::notUnderstood:
@@ -229,7 +231,8 @@ void runStatement(const Statement& statement, std::ostream& out, std::ostream& e
     showMoves(statement, beforeRead ? &before : nullptr, sizeBefore, out);
 }
 
-void showMoves(const Statement& statement, const Tree* before, std::size_t sizeBefore, std::ostream& out)
+void showMoves(
+    const Statement& statement, const Tree* before, std::size_t sizeBefore, std::ostream& out)
 {
     lastMoves = {};
     const bool attached = insertsAMissingName(statement.action) && roster.size() == sizeBefore + 1;

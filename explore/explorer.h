@@ -74,4 +74,5 @@ void runStatement(const Statement& statement, std::ostream& out, std::ostream& e
 // moves of a node it attached or removed, checks them against the roster's
 // tree now, keeps them in lastMoves and writes the moves line, or the one
 // line that says why they are not shown, to `out`.
-void showMoves(const Statement& statement, const Tree* before, std::size_t sizeBefore, std::ostream& out);
+void showMoves(
+    const Statement& statement, const Tree* before, std::size_t sizeBefore, std::ostream& out);

@@ -2,6 +2,7 @@
 
 #include "explorer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -80,9 +81,10 @@ bool attach(Tree& tree, const Move& move)
         return false;
     }
     const int parent = move.side == Side::root ? -1 : find(tree, move.parent);
-    const bool placeFree = move.side == Side::root
-        ? tree.root < 0
-        : parent >= 0 && (move.side == Side::left ? nodeAt(tree, parent).left : nodeAt(tree, parent).right) < 0;
+    const bool placeFree = move.side == Side::root ? tree.root < 0
+                                                   : parent >= 0
+            && (move.side == Side::left ? nodeAt(tree, parent).left : nodeAt(tree, parent).right)
+                < 0;
     if (!placeFree) {
         return false;
     }
@@ -224,7 +226,8 @@ void insertFixUp(Working& work, int node)
         // A red parent is never the root, so the grandparent is there.
         const int grandparent = parentOf(tree, parent);
         const bool parentOnLeft = nodeAt(tree, grandparent).left == parent;
-        const int uncle = parentOnLeft ? nodeAt(tree, grandparent).right : nodeAt(tree, grandparent).left;
+        const int uncle
+            = parentOnLeft ? nodeAt(tree, grandparent).right : nodeAt(tree, grandparent).left;
         const auto names = [&](int below, int above) {
             return Case{"",
                 {{"node", keyOf(tree, below)}, {"parent", keyOf(tree, above)},
@@ -264,11 +267,11 @@ int eraseFixUpStep(Working& work, int hole, int& parent)
 {
     const Tree& tree = work.tree;
     const bool holeOnLeft = nodeAt(tree, parent).left == hole;
-    const auto siblingOf = [&]() {
-        return holeOnLeft ? nodeAt(tree, parent).right : nodeAt(tree, parent).left;
-    };
+    const auto siblingOf
+        = [&]() { return holeOnLeft ? nodeAt(tree, parent).right : nodeAt(tree, parent).left; };
     int sibling = siblingOf();
-    // A tree that keeps the rules has a sibling here: its side holds the black that the hole's lacks.
+    // A tree that keeps the rules has a sibling here: its side holds the black that the hole's
+    // lacks.
     if (sibling < 0) {
         return -1;
     }
@@ -287,12 +290,10 @@ int eraseFixUpStep(Working& work, int hole, int& parent)
         sibling = siblingOf();
         why = names();
     }
-    const auto nearOf = [&]() {
-        return holeOnLeft ? nodeAt(tree, sibling).left : nodeAt(tree, sibling).right;
-    };
-    const auto farOf = [&]() {
-        return holeOnLeft ? nodeAt(tree, sibling).right : nodeAt(tree, sibling).left;
-    };
+    const auto nearOf
+        = [&]() { return holeOnLeft ? nodeAt(tree, sibling).left : nodeAt(tree, sibling).right; };
+    const auto farOf
+        = [&]() { return holeOnLeft ? nodeAt(tree, sibling).right : nodeAt(tree, sibling).left; };
     if (!isRed(tree, nearOf()) && !isRed(tree, farOf())) {
         // The sibling gives up its black: the parent's whole subtree is one short.
         why.id = "black-sibling-black-nephews";
@@ -385,7 +386,8 @@ std::vector<Move> eraseMoves(const Tree& before, const std::string& name)
         }
         blackLeft = !nodeAt(before, successor).red;
         hole = nodeAt(before, successor).right;
-        holeParent = nodeAt(before, successor).parent == node ? successor : nodeAt(before, successor).parent;
+        holeParent = nodeAt(before, successor).parent == node ? successor
+                                                              : nodeAt(before, successor).parent;
         move.kind = MoveKind::replace;
         move.by = keyOf(before, successor);
         make(work, move, Case{"replace", {{"successor", move.by}}});
@@ -456,34 +458,32 @@ bool sameTree(const Tree& left, const Tree& right)
 bool movesGive(const Tree& before, const std::vector<Move>& moves, const Tree& after)
 {
     Tree tree = before;
-    for (const Move& move : moves) {
-        if (!applyMove(tree, move)) {
-            return false;
-        }
-    }
-    return sameTree(tree, after);
+    // Made in order, up to the first that cannot be made.
+    const bool allMade = std::all_of(
+        moves.begin(), moves.end(), [&tree](const Move& move) { return applyMove(tree, move); });
+    return allMade && sameTree(tree, after);
 }
 
 std::string moveText(const Move& move)
 {
-    const std::string at = nameLiteral(move.at);
+    const std::string node = nameLiteral(move.at);
     switch (move.kind) {
     case MoveKind::attach:
         if (move.side == Side::root) {
-            return "attach " + at + " as root";
+            return "attach " + node + " as root";
         }
-        return "attach " + at + (move.side == Side::left ? " left of " : " right of ")
+        return "attach " + node + (move.side == Side::left ? " left of " : " right of ")
             + nameLiteral(move.parent);
     case MoveKind::recolor:
-        return "recolor " + at + (move.red ? " red" : " black");
+        return "recolor " + node + (move.red ? " red" : " black");
     case MoveKind::rotateLeft:
-        return "rotate left at " + at;
+        return "rotate left at " + node;
     case MoveKind::rotateRight:
-        return "rotate right at " + at;
+        return "rotate right at " + node;
     case MoveKind::unlink:
-        return "unlink " + at;
+        return "unlink " + node;
     case MoveKind::replace:
-        return "replace " + at + " with " + nameLiteral(move.by);
+        return "replace " + node + " with " + nameLiteral(move.by);
     }
     return "";
 }

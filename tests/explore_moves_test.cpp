@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <map>
 #include <random>
@@ -32,9 +33,11 @@ bool sameAsReal(const Tree& tree, int index, Node node)
         return index < 0 && node == nullptr;
     }
     const TreeNode& copied = tree.nodes[static_cast<std::size_t>(index)];
-    const auto& entry = *static_cast<const std::_Rb_tree_node<Roster::value_type>*>(node)->_M_valptr();
+    const auto& entry
+        = *static_cast<const std::_Rb_tree_node<Roster::value_type>*>(node)->_M_valptr();
     return copied.key == entry.first && copied.grade == entry.second
-        && copied.red == (node->_M_color == std::_S_red) && sameAsReal(tree, copied.left, node->_M_left)
+        && copied.red == (node->_M_color == std::_S_red)
+        && sameAsReal(tree, copied.left, node->_M_left)
         && sameAsReal(tree, copied.right, node->_M_right);
 }
 
@@ -42,15 +45,6 @@ bool sameAsReal(const Tree& tree, int index, Node node)
 bool isTheRealTree(const Tree& tree)
 {
     return sameAsReal(tree, tree.root, roster.end()._M_node->_M_parent);
-}
-
-Tree afterMoves(const Tree& before, const std::vector<Move>& moves)
-{
-    Tree tree = before;
-    for (const Move& move : moves) {
-        EXPECT_TRUE(applyMove(tree, move)) << moveText(move);
-    }
-    return tree;
 }
 
 std::string movesLine(const std::vector<Move>& moves)
@@ -83,77 +77,139 @@ std::string filledIn(std::string form, const std::string& name, char grade)
     return form;
 }
 
-TEST(ExploreMoves, ThousandsOfRandomStatementsMakeLibstdcxxsOwnTree)
+// The run: its seed, its length, and more names than the roster holds, so
+// that it fills to its cap and statements meet names both there and missing.
+constexpr unsigned runSeed = 20261220;
+constexpr int runLength = 6000;
+constexpr int namesInRun = 160;
+// Of each thousand statements, about this many clear the roster and this
+// many erase; the others insert, four to each erase, so that the roster
+// fills to its cap and stays near it.
+constexpr int mille = 1000;
+constexpr int clearsPerMille = 3;
+constexpr int erasesPerMille = 200;
+
+std::vector<std::string> runNames()
 {
-    std::mt19937 random(20261220);
-    // More names than the roster holds, so that it fills to its cap, and
-    // statements meet names both there and missing.
     std::vector<std::string> names;
-    for (int n = 0; n < 160; ++n) {
-        names.push_back("Student " + std::to_string(n));
+    names.reserve(namesInRun + 2);
+    for (int number = 0; number < namesInRun; ++number) {
+        names.push_back("Student " + std::to_string(number));
     }
     names.emplace_back("Zoë Achter");
     // As the statement spells it: a quote and a backslash escaped.
     names.emplace_back(R"(Say \"hi\" \\o/)");
+    return names;
+}
+
+std::string randomLine(std::mt19937& random, const std::vector<std::string>& names)
+{
     std::uniform_int_distribution<std::size_t> pickName(0, names.size() - 1);
-    // The forms that insert, then erase, which is the last.
+    // The forms that insert: all but the last, erase.
     std::uniform_int_distribution<std::size_t> pickInsertForm(0, changingForms.size() - 2);
     std::uniform_int_distribution<int> pickGrade('A', 'F');
-    std::uniform_int_distribution<int> perMille(0, 999);
+    std::uniform_int_distribution<int> perMille(0, mille - 1);
+    const int roll = perMille(random);
+    if (roll < clearsPerMille) {
+        return "roster.clear();";
+    }
+    const std::string& form
+        = roll < erasesPerMille ? changingForms.back() : changingForms[pickInsertForm(random)];
+    return filledIn(form, names[pickName(random)], static_cast<char>(pickGrade(random)));
+}
 
-    roster.clear();
-    startRoster();
-    std::set<std::string> casesSeen;
+// Runs the line and checks its moves: none for a statement that attached or
+// removed no node; otherwise its moves line, and the moves, made on the
+// tree it read before, give libstdc++'s own tree now. Returns what is
+// wrong, or "" with the moves in `moves`.
+std::string runAndCheckMoves(const std::string& line, std::vector<Move>& moves)
+{
+    const Statement statement = readStatement(line);
+    if (statement.action == Action::notUnderstood) {
+        return "not understood";
+    }
+    const std::size_t sizeBefore = roster.size();
+    std::ostringstream out;
+    std::ostringstream errors;
+    runStatement(statement, out, errors);
+    const bool changed = roster.size() != sizeBefore && statement.action != Action::clear;
+    const std::string text = out.str();
+    const std::string movesText = text.substr(std::min(text.find("moves"), text.size()));
+    moves = lastMoves.moves;
+    if (lastMoves.changed != changed) {
+        return changed ? "no moves kept, yet a node came or went"
+                       : "moves kept, yet no node came or went";
+    }
+    if (!changed) {
+        return movesText.empty() ? "" : "a moves line, yet no node came or went: " + movesText;
+    }
+    if (!lastMoves.unchecked.empty() || moves.empty()) {
+        return "no moves shown: " + text;
+    }
+    // The moves line is the last line, with every move in order.
+    if (movesText != movesLine(moves)) {
+        return "the moves line is " + movesText;
+    }
+    if (lastMoves.before.nodes.size() != sizeBefore) {
+        return "the tree before holds " + std::to_string(lastMoves.before.nodes.size()) + " nodes";
+    }
+    Tree tree = lastMoves.before;
+    const auto notMade = std::find_if(
+        moves.begin(), moves.end(), [&tree](const Move& move) { return !applyMove(tree, move); });
+    if (notMade != moves.end()) {
+        return "cannot make " + moveText(*notMade);
+    }
+    return isTheRealTree(tree) ? "" : "the moves do not give libstdc++'s tree: " + movesText;
+}
+
+// What the run met.
+struct RunSeen {
+    std::string firstWrong;
+    std::set<std::string> cases;
     std::size_t withMoves = 0;
     std::size_t atTheCap = 0;
     std::size_t clears = 0;
-    for (int step = 0; step < 6000; ++step) {
-        // Four inserts to one erase, so that the roster fills to its cap and
-        // stays near it, and now and then a clear, which frees every node.
-        const int roll = perMille(random);
-        const std::string line = roll < 3 ? std::string("roster.clear();")
-            : filledIn(roll < 200 ? changingForms.back() : changingForms[pickInsertForm(random)],
-                names[pickName(random)], static_cast<char>(pickGrade(random)));
-        SCOPED_TRACE("step " + std::to_string(step) + ": " + line);
-        const Statement statement = readStatement(line);
-        ASSERT_NE(statement.action, Action::notUnderstood);
-        const std::size_t sizeBefore = roster.size();
-        atTheCap += sizeBefore == maxEntries ? 1 : 0;
-        clears += statement.action == Action::clear ? 1 : 0;
+};
 
-        std::ostringstream out;
-        std::ostringstream errors;
-        runStatement(statement, out, errors);
-
-        const bool changed = roster.size() != sizeBefore && statement.action != Action::clear;
-        ASSERT_EQ(lastMoves.changed, changed);
-        const bool printed = out.str().find("moves") != std::string::npos;
-        ASSERT_EQ(printed, changed) << out.str();
-        if (!changed) {
-            continue;
+RunSeen runRandomStatements()
+{
+    std::mt19937 random(runSeed);
+    const std::vector<std::string> names = runNames();
+    roster.clear();
+    startRoster();
+    RunSeen seen;
+    for (int step = 0; step < runLength && seen.firstWrong.empty(); ++step) {
+        const std::string line = randomLine(random, names);
+        seen.atTheCap += roster.size() == maxEntries ? 1 : 0;
+        seen.clears += line == "roster.clear();" ? 1 : 0;
+        std::vector<Move> moves;
+        const std::string wrong = runAndCheckMoves(line, moves);
+        if (!wrong.empty()) {
+            std::ostringstream where;
+            where << "step " << step << ", " << line << ": " << wrong;
+            seen.firstWrong = where.str();
         }
-        ASSERT_EQ(lastMoves.unchecked, "");
-        ASSERT_FALSE(lastMoves.moves.empty());
-        // The moves line is the last line, with every move in order.
-        const std::string text = out.str();
-        ASSERT_EQ(text.substr(text.rfind("moves: ")), movesLine(lastMoves.moves));
-        ASSERT_EQ(lastMoves.before.nodes.size(), sizeBefore);
-        ASSERT_TRUE(isTheRealTree(afterMoves(lastMoves.before, lastMoves.moves)));
-        ++withMoves;
-        for (const Move& move : lastMoves.moves) {
-            casesSeen.insert(move.textbookCase);
+        seen.withMoves += moves.empty() ? 0 : 1;
+        for (const Move& move : moves) {
+            seen.cases.insert(move.textbookCase);
         }
     }
     roster.clear();
+    return seen;
+}
 
+TEST(ExploreMoves, ThousandsOfRandomStatementsMakeLibstdcxxsOwnTree)
+{
+    const RunSeen seen = runRandomStatements();
+    EXPECT_EQ(seen.firstWrong, "");
     // The run went through every case of both fix-ups, to the cap and through clear.
-    EXPECT_EQ(casesSeen,
-        (std::set<std::string>{"attach", "red-uncle", "black-uncle-inner", "black-uncle-outer", "root",
-            "unlink", "replace", "red-sibling", "black-sibling-black-nephews", "near-nephew-red",
-            "far-nephew-red", "end"}));
-    EXPECT_GT(withMoves, 2000U);
-    EXPECT_GT(atTheCap, 100U);
-    EXPECT_GT(clears, 10U);
+    EXPECT_EQ(seen.cases,
+        (std::set<std::string>{"attach", "red-uncle", "black-uncle-inner", "black-uncle-outer",
+            "root", "unlink", "replace", "red-sibling", "black-sibling-black-nephews",
+            "near-nephew-red", "far-nephew-red", "end"}));
+    EXPECT_GT(seen.withMoves, static_cast<std::size_t>(runLength / 3));
+    EXPECT_GT(seen.atTheCap, static_cast<std::size_t>(runLength / 60));
+    EXPECT_GT(seen.clears, static_cast<std::size_t>(runLength * clearsPerMille / mille / 2));
 }
 
 // The tree read before each statement is libstdc++'s own, before it ran.
@@ -185,11 +241,14 @@ TEST(ExploreMoves, TheLinesSpellEachMove)
     const std::vector<std::pair<std::string, std::string>> lines = {
         {"roster[\"Abe Zed\"] = 'C';", "moves: attach \"Abe Zed\" left of \"Bea Okon\"\n"},
         {"roster[\"Ada Ash\"] = 'B';",
-            "moves: attach \"Ada Ash\" right of \"Abe Zed\"; recolor \"Abe Zed\" black; recolor \"Dario "
-            "Venn\" black; recolor \"Bea Okon\" red; recolor \"Hanne Solberg\" black; recolor \"Milo "
+            "moves: attach \"Ada Ash\" right of \"Abe Zed\"; recolor \"Abe Zed\" black; recolor "
+            "\"Dario "
+            "Venn\" black; recolor \"Bea Okon\" red; recolor \"Hanne Solberg\" black; recolor "
+            "\"Milo "
             "Ferris\" red; rotate right at \"Milo Ferris\"\n"},
         {"roster.erase(\"Milo Ferris\");",
-            "moves: replace \"Milo Ferris\" with \"Tessa Quill\"; recolor \"Kwame Ito\" red; recolor "
+            "moves: replace \"Milo Ferris\" with \"Tessa Quill\"; recolor \"Kwame Ito\" red; "
+            "recolor "
             "\"Tessa Quill\" black\n"},
         {"roster.find(\"Bea Okon\");", ""},
         {"roster.insert_or_assign(\"Bea Okon\", 'F');", ""},
@@ -200,8 +259,8 @@ TEST(ExploreMoves, TheLinesSpellEachMove)
         std::ostringstream out;
         std::ostringstream errors;
         runStatement(readStatement(line), out, errors);
-        const auto at = out.str().find("moves");
-        EXPECT_EQ(at == std::string::npos ? "" : out.str().substr(at), moves);
+        const std::string text = out.str();
+        EXPECT_EQ(text.substr(std::min(text.find("moves"), text.size())), moves);
     }
     roster.clear();
 }
@@ -214,12 +273,9 @@ struct WrongTree {
 
 TreeNode& named(Tree& tree, const std::string& name)
 {
-    for (TreeNode& node : tree.nodes) {
-        if (node.key == name) {
-            return node;
-        }
-    }
-    return tree.nodes.front();
+    const auto found = std::find_if(tree.nodes.begin(), tree.nodes.end(),
+        [&name](const TreeNode& node) { return node.key == name; });
+    return found == tree.nodes.end() ? tree.nodes.front() : *found;
 }
 
 const std::vector<WrongTree> wrongTrees = {
@@ -237,8 +293,8 @@ const std::vector<WrongTree> wrongTrees = {
         }},
 };
 
-const char* const notGiven
-    = "moves not shown: worked out from the tree before, they do not give the map's own tree after\n";
+const char* const notGiven = "moves not shown: worked out from the tree before, they do not give "
+                             "the map's own tree after\n";
 
 // Runs `roster["Ada Ash"] = 'B';` on the lesson's six and "Abe Zed", then
 // works out its moves from `before` as the tree before.
@@ -259,26 +315,33 @@ std::string movesFrom(const Tree* useAsBefore, Tree* realBefore)
     return out.str();
 }
 
+// The one line, and nothing kept for the page.
+void expectNotShown(const std::string& out, const std::string& line)
+{
+    EXPECT_EQ(out, line);
+    EXPECT_TRUE(lastMoves.changed);
+    EXPECT_NE(lastMoves.unchecked, "");
+    EXPECT_TRUE(lastMoves.moves.empty());
+}
+
 TEST(ExploreMoves, MovesFromATreeThatIsNotTheRealOneAreNotShown)
 {
     Tree real;
     movesFrom(nullptr, &real);
     // The real tree before gives the moves: the check can pass.
-    EXPECT_EQ(movesFrom(&real, nullptr).rfind("moves: attach \"Ada Ash\" right of \"Abe Zed\";", 0), 0U);
+    EXPECT_EQ(
+        movesFrom(&real, nullptr).rfind("moves: attach \"Ada Ash\" right of \"Abe Zed\";", 0), 0U);
     EXPECT_EQ(lastMoves.unchecked, "");
 
     for (const WrongTree& wrong : wrongTrees) {
         SCOPED_TRACE(wrong.what);
         Tree before = real;
         wrong.change(before);
-        EXPECT_EQ(movesFrom(&before, nullptr), notGiven);
-        EXPECT_TRUE(lastMoves.changed);
-        EXPECT_NE(lastMoves.unchecked, "");
-        EXPECT_TRUE(lastMoves.moves.empty());
+        expectNotShown(movesFrom(&before, nullptr), notGiven);
     }
-
     // A tree that could not be read is said so, in one line too.
-    EXPECT_EQ(movesFrom(nullptr, nullptr), "moves not shown: this standard library's tree cannot be read\n");
+    expectNotShown(movesFrom(nullptr, nullptr),
+        "moves not shown: this standard library's tree cannot be read\n");
 }
 
 // The check makes each move on the tree it is given, and refuses a move that
@@ -290,10 +353,10 @@ TEST(ExploreMoves, AMoveThatCannotBeMadeIsRefused)
     Tree lesson;
     ASSERT_EQ(readRosterTree(lesson), "");
     roster.clear();
-    const auto move = [](MoveKind kind, const std::string& at) {
+    const auto move = [](MoveKind kind, const std::string& name) {
         Move made;
         made.kind = kind;
-        made.at = at;
+        made.at = name;
         return made;
     };
     Move attachTaken = move(MoveKind::attach, "Abe Zed");

@@ -73,8 +73,8 @@ const char* sideName(Side side)
 // One move, with the tree as it stands once the move is made.
 std::string moveJson(const Move& move, const Tree& treeAfter)
 {
-    std::string json = "{\"move\":\"" + std::string(kindName(move.kind)) + "\",\"at\":"
-        + quoted(move.at) + ",\"text\":" + quoted(moveText(move));
+    std::string json = "{\"move\":\"" + std::string(kindName(move.kind))
+        + "\",\"at\":" + quoted(move.at) + ",\"text\":" + quoted(moveText(move));
     if (move.kind == MoveKind::attach) {
         json += ",\"parent\":" + quoted(move.parent) + ",\"side\":\"" + sideName(move.side) + "\"";
     } else if (move.kind == MoveKind::recolor) {

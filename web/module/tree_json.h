@@ -38,8 +38,8 @@ inline std::string nodeJson(const Tree& tree, int index)
     }
     const TreeNode& node = tree.nodes[static_cast<std::size_t>(index)];
     return "{\"key\":" + quoted(node.key) + ",\"grade\":" + quoted(std::string(1, node.grade))
-        + ",\"color\":\"" + (node.red ? "red" : "black") + "\",\"left\":" + nodeJson(tree, node.left)
-        + ",\"right\":" + nodeJson(tree, node.right) + "}";
+        + ",\"color\":\"" + (node.red ? "red" : "black") + "\",\"left\":"
+        + nodeJson(tree, node.left) + ",\"right\":" + nodeJson(tree, node.right) + "}";
 }
 
 // The tree as {"root": node or null}.

@@ -285,7 +285,7 @@ def test_the_first_load_does_not_fetch_the_explorers_module(page):
     Explorer(page).open()
     loaded = page.driver.execute_script(
         "return performance.getEntriesByType('resource').map((entry) => entry.name);")
-    for part in ("/explore.js", "/explore-run.js", "/explore-field.js",
+    for part in ("/explore.js", "/explore-run.js", "/explore-field.js", "/explore-moves.js",
                  "/explore/map-explore.wasm"):
         assert [name for name in loaded if name.endswith(part)], (part, loaded)
 

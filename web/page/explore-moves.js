@@ -163,7 +163,13 @@ export function checkedMoves(record, after) {
 // back, forward, play (buttons), note (why moves are not shown) }.
 // Returns { show, hide, stop }.
 export function offerMoves(parts) {
-  // The statement shown: { record, caption, compared }, and where it is.
+  // A figure that is never on the page, as showTree draws into one.
+  const scratch = document.createElement('figure');
+  const scroller = document.createElement('div');
+  scroller.append(document.createElementNS('http://www.w3.org/2000/svg', 'svg'));
+  scratch.append(scroller, document.createElement('figcaption'), document.createElement('ul'));
+  // The statement shown, { record, after, compared, caption }, and the move
+  // drawn.
   let shown = null;
   let at = 0;
   // The tree last drawn in the figure, so that the next one glides from it.
@@ -171,6 +177,21 @@ export function offerMoves(parts) {
   let timer = null;
   // Settles when the play ends, however it ends.
   let ended = null;
+
+  // The caption at the map's own tree tells what the statement changed, from
+  // the tree before it. It is drawn for that off the page, where nothing is
+  // laid out, and only once asked for: the figure itself is drawn once.
+  function finalCaption(statement) {
+    if (statement.caption === null) {
+      const n = statement.record.moves.length;
+      const summary = showTree(scratch, statement.after, statement.record.before,
+                               { compared: statement.compared });
+      statement.caption = `${summary} The ${n} ${n === 1 ? 'move was' : 'moves were'} checked ` +
+        'against the map\'s own tree: applied in order to the tree before, they give it, node ' +
+        'for node and color for color.';
+    }
+    return statement.caption;
+  }
 
   function treeAt(j) {
     return j === 0 ? shown.record.before : shown.record.moves[j - 1].tree;
@@ -193,7 +214,7 @@ export function offerMoves(parts) {
       caption.textContent = `After move ${j} of ${n}, on the way to the map's own tree: ${summary}`;
       markNode(parts.figure, marked(record.moves[j - 1]));
     } else {
-      caption.textContent = shown.caption;
+      caption.textContent = finalCaption(shown);
       markNode(parts.figure, marked(record.moves[j - 1]));
     }
     at = j;
@@ -282,8 +303,9 @@ export function offerMoves(parts) {
   // tree the figure shows now; options.compared: the names its search
   // compared; options.play: play them now (all drawn at once when the
   // learner asked for less motion), else draw the map's own tree.
-  // Returns { caption (the figure's caption at the map's own tree), played
-  // (settles when the play ends) }, or null when there are no moves.
+  // Returns { caption (the promise of the figure's caption at the map's own
+  // tree, worked out once the first move is on the screen), played (settles
+  // when the play ends) }, or null when there are no moves.
   function show(record, after, from, options = {}) {
     stop();
     if (record.unchecked) {
@@ -304,17 +326,7 @@ export function offerMoves(parts) {
       return null;
     }
     const n = record.moves.length;
-    // The caption at the map's own tree tells what the statement changed,
-    // from the tree before it.
-    drawn = record.before;
-    const summary = showTree(parts.figure, after, record.before, { compared: options.compared });
-    shown = {
-      record,
-      compared: options.compared,
-      caption: `${summary} The ${n} ${n === 1 ? 'move was' : 'moves were'} checked against the ` +
-        'map\'s own tree: applied in order to the tree before, they give it, node for node and ' +
-        'color for color.',
-    };
+    shown = { record, after, compared: options.compared, caption: null };
     const of = groups(record.moves);
     parts.list.replaceChildren(...record.moves.map(function (move, index) {
       const item = document.createElement('li');
@@ -341,17 +353,21 @@ export function offerMoves(parts) {
       button.hidden = false;
     }
     parts.box.hidden = false;
-    let played = Promise.resolve();
     if (options.play && !reducedMotion.matches) {
       // The figure shows the tree before: the first move glides from it.
       drawn = from || record.before;
       at = 0;
-      played = play(0);
-    } else {
-      drawn = from;
-      draw(n);
+      const played = play(0);
+      const statement = shown;
+      const caption = new Promise(function (resolve) {
+        // After the frame that shows the first move.
+        requestAnimationFrame(() => setTimeout(() => resolve(finalCaption(statement)), 0));
+      });
+      return { caption, played };
     }
-    return { caption: shown.caption, played };
+    drawn = from;
+    draw(n);
+    return { caption: Promise.resolve(finalCaption(shown)), played: Promise.resolve() };
   }
 
   return { show, hide, stop };

@@ -33,7 +33,7 @@ const moves = offerMoves({
 });
 
 // Step 0 is the roster as the program starts; step k the roster after the
-// kth statement: { statement, tree, compared, moves, caption }.
+// kth statement: { statement, tree, compared, moves }.
 const steps = [];
 let shown = 0;
 // The section's terminal: null until first opened, then the promise of it.
@@ -58,14 +58,17 @@ function announce(lines) {
 
 // Shows step k: its tree (gliding from the one shown before), its
 // compared names, its moves and the statement that made it; play: play the
-// moves, as after the statement ran. Returns how the moves were shown.
+// moves, as after the statement ran. Returns { caption, played }: the
+// promise of the figure's caption at the statement's tree, and one that
+// settles once its moves have played.
 function show(k, play = false) {
   const step = steps[k];
   const before = k === shown || !steps[shown] ? null : steps[shown].tree;
   const view = moves.show(step.moves || { moves: [] }, step.tree, before,
-                          { compared: step.compared, play });
-  step.caption = view ? view.caption
-                      : showTree(figure, step.tree, before, { compared: step.compared });
+                          { compared: step.compared, play }) || {
+    caption: Promise.resolve(showTree(figure, step.tree, before, { compared: step.compared })),
+    played: Promise.resolve(),
+  };
   shown = k;
   comparedList.replaceChildren(...step.compared.map(function (name) {
     const item = document.createElement('li');
@@ -148,13 +151,14 @@ async function enter(statement, untilPlayed = false) {
     note = 'map-explore has ended; the next statement starts it anew, with the lesson\'s six.';
   }
   say(note);
+  const caption = await view.caption;
   // The moves in words once, where the program wrote its moves line.
   const line = movesLine(answer.moves);
   const words = movesInWords(step.moves);
   const out = answer.out.includes(line)
     ? answer.out.flatMap((text) => (text === line ? words : [text])) : [...answer.out, ...words];
-  announce([...out, ...answer.errors, step.caption]);
-  if (view && untilPlayed) {
+  announce([...out, ...answer.errors, caption]);
+  if (untilPlayed) {
     await view.played;
   }
 }

@@ -291,6 +291,8 @@ def test_a_round_by_keyboard_alone_and_its_score_is_kept(page):
         assert graded["verdict"] in ("right", "wrong")
         assert (graded["verdict"] == "right") == (graded["truth"] == shown["choices"][0])
         assert said().startswith("Right." if graded["verdict"] == "right" else "Wrong:")
+        # With the tree after the statement, as its caption tells it.
+        assert driver.find_element(page.by.ID, "check-tree-caption").text in said()
         assert focused(driver) == "check-next"
         driver.switch_to.active_element.send_keys(page.keys.ENTER)
         if number < 10:

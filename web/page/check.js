@@ -217,12 +217,12 @@ function answered(answer) {
   const record = checkedMoves(facts.moves, facts.tree);
   const view = moves.show(record, facts.tree, facts.setupTree, { compared: facts.compared });
   const caption = view ? view.caption
-    : showTree(figure, facts.tree, facts.setupTree, { compared: facts.compared });
+    : Promise.resolve(showTree(figure, facts.tree, facts.setupTree, { compared: facts.compared }));
   figure.classList.remove('tappable');
   next.textContent = round.at + 1 < round.questions.length ? 'Next' : 'See the score';
   next.hidden = false;
   next.focus();
-  announce([...lines, caption, ...movesInWords(record)]);
+  caption.then((text) => announce([...lines, text, ...movesInWords(record)]));
   terminalBox.hidden = false;
   sectionConsole().then(function (screen) {
     screen.clear();

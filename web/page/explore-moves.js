@@ -178,45 +178,55 @@ export function offerMoves(parts) {
   // Settles when the play ends, however it ends.
   let ended = null;
 
-  // The caption at the map's own tree tells what the statement changed, from
-  // the tree before it. It is drawn for that off the page, where nothing is
-  // laid out, and only once asked for: the figure itself is drawn once.
-  function finalCaption(statement) {
-    if (statement.caption === null) {
-      const n = statement.record.moves.length;
-      const summary = showTree(scratch, statement.after, statement.record.before,
-                               { compared: statement.compared });
-      statement.caption = `${summary} The ${n} ${n === 1 ? 'move was' : 'moves were'} checked ` +
-        'against the map\'s own tree: applied in order to the tree before, they give it, node ' +
-        'for node and color for color.';
-    }
+  // The caption at the map's own tree tells what the statement changed,
+  // from the tree before it, and that the moves were checked against it.
+  function checkedCaption(statement, summary) {
+    const n = statement.record.moves.length;
+    statement.caption = `${summary} The ${n} ${n === 1 ? 'move was' : 'moves were'} checked ` +
+      'against the map\'s own tree: applied in order to the tree before, they give it, node ' +
+      'for node and color for color.';
     return statement.caption;
+  }
+
+  // That caption before the figure gets there, for the live region: drawn
+  // for it off the page, where nothing is laid out.
+  function finalCaption(statement) {
+    if (statement.caption !== null) {
+      return statement.caption;
+    }
+    return checkedCaption(statement, showTree(scratch, statement.after, statement.record.before,
+                                              { compared: statement.compared, drawn: null,
+                                                note: statement.note }));
   }
 
   function treeAt(j) {
     return j === 0 ? shown.record.before : shown.record.moves[j - 1].tree;
   }
 
-  // Draws the tree after the first j moves.
+  // Draws the tree after the first j moves, gliding from the tree drawn;
+  // the caption names what the last move changed.
   function draw(j) {
     const { record } = shown;
     const n = record.moves.length;
-    const tree = treeAt(j);
+    const caption = parts.figure.querySelector('figcaption');
     // The names compared belong to the search, which ran on the tree before
     // and ends at the map's own tree: numbered on those two only.
-    const marks = j === 0 || j === n ? { compared: shown.compared } : {};
-    const summary = showTree(parts.figure, tree, drawn, marks);
-    drawn = tree;
-    const caption = parts.figure.querySelector('figcaption');
     if (j === 0) {
+      const summary = showTree(parts.figure, record.before, null,
+                               { compared: shown.compared, drawn });
       caption.textContent = `The tree before the statement: ${summary}`;
     } else if (j < n) {
+      const summary = showTree(parts.figure, treeAt(j), treeAt(j - 1), { drawn });
       caption.textContent = `After move ${j} of ${n}, on the way to the map's own tree: ${summary}`;
-      markNode(parts.figure, marked(record.moves[j - 1]));
     } else {
-      caption.textContent = finalCaption(shown);
+      caption.textContent = checkedCaption(shown, showTree(
+        parts.figure, shown.after, record.before,
+        { compared: shown.compared, drawn, note: shown.note }));
+    }
+    if (j > 0) {
       markNode(parts.figure, marked(record.moves[j - 1]));
     }
+    drawn = treeAt(j);
     at = j;
     parts.position.textContent = `Move ${j} of ${n}`;
     parts.list.querySelectorAll('li').forEach(function (item, index) {
@@ -299,14 +309,15 @@ export function offerMoves(parts) {
   }
 
   // Shows a statement's moves. record: the program's moves (checked with
-  // checkedMoves); after: the map's tree after the statement; from: the
-  // tree the figure shows now; options.compared: the names its search
-  // compared; options.play: play them now (all drawn at once when the
-  // learner asked for less motion), else draw the map's own tree.
+  // checkedMoves); after: the map's tree after the statement;
+  // options.compared: the names its search compared; options.drawn: the
+  // tree the figure shows now, or null; options.note: what the caption at
+  // the map's own tree adds; options.play: play them now (all drawn at once
+  // when the learner asked for less motion), else draw the map's own tree.
   // Returns { caption (the promise of the figure's caption at the map's own
   // tree, worked out once the first move is on the screen), played (settles
   // when the play ends) }, or null when there are no moves.
-  function show(record, after, from, options = {}) {
+  function show(record, after, options = {}) {
     stop();
     if (record.unchecked) {
       shown = null;
@@ -326,7 +337,7 @@ export function offerMoves(parts) {
       return null;
     }
     const n = record.moves.length;
-    shown = { record, after, compared: options.compared, caption: null };
+    shown = { record, after, compared: options.compared, note: options.note, caption: null };
     const of = groups(record.moves);
     parts.list.replaceChildren(...record.moves.map(function (move, index) {
       const item = document.createElement('li');
@@ -354,8 +365,9 @@ export function offerMoves(parts) {
     }
     parts.box.hidden = false;
     if (options.play && !reducedMotion.matches) {
-      // The figure shows the tree before: the first move glides from it.
-      drawn = from || record.before;
+      // The first move glides from the tree before, which the figure shows
+      // (unless an earlier step was shown).
+      drawn = record.before;
       at = 0;
       const played = play(0);
       const statement = shown;
@@ -365,7 +377,7 @@ export function offerMoves(parts) {
       });
       return { caption, played };
     }
-    drawn = from;
+    drawn = options.drawn || null;
     draw(n);
     return { caption: Promise.resolve(finalCaption(shown)), played: Promise.resolve() };
   }

@@ -10,6 +10,7 @@
 import { startExplorer } from './explore-run.js';
 import { offerField } from './explore-field.js';
 import { checkedMoves, movesInWords, offerMoves } from './explore-moves.js';
+import { comparedItems, noKeyMatched } from './moments.js';
 import { createConsole } from './terminal.js';
 import { showTree } from './tree.js';
 
@@ -33,7 +34,7 @@ const moves = offerMoves({
 });
 
 // Step 0 is the roster as the program starts; step k the roster after the
-// kth statement: { statement, tree, compared, moves }.
+// kth statement: { statement, tree, compared, out, refused, moves }.
 const steps = [];
 let shown = 0;
 // The section's terminal: null until first opened, then the promise of it.
@@ -58,23 +59,28 @@ function announce(lines) {
 
 // Shows step k: its tree (gliding from the one shown before), its
 // compared names, its moves and the statement that made it; play: play the
-// moves, as after the statement ran. Returns { caption, played }: the
-// promise of the figure's caption at the statement's tree, and one that
-// settles once its moves have played.
+// moves, as after the statement ran. Its caption names the change from step
+// k - 1 to step k, whichever step was shown before: Back and Forward tell
+// each statement's own work. Returns { caption, played }: the promise of
+// that caption, and one that settles once the moves have played.
 function show(k, play = false) {
   const step = steps[k];
-  const before = k === shown || !steps[shown] ? null : steps[shown].tree;
-  const view = moves.show(step.moves || { moves: [] }, step.tree, before,
-                          { compared: step.compared, play }) || {
-    caption: Promise.resolve(showTree(figure, step.tree, before, { compared: step.compared })),
+  const drawn = steps[shown] && shown !== k ? steps[shown].tree : null;
+  const before = k > 0 ? steps[k - 1].tree : null;
+  const note = k > 0 ? noKeyMatched(step.statement, step.out, step.tree) : null;
+  const view = moves.show(step.moves || { moves: [] }, step.tree,
+                          { compared: step.compared, drawn, note, play }) || {
+    caption: Promise.resolve(showTree(figure, step.tree, before,
+                                      { compared: step.compared, drawn, note })),
     played: Promise.resolve(),
   };
   shown = k;
-  comparedList.replaceChildren(...step.compared.map(function (name) {
-    const item = document.createElement('li');
-    item.textContent = name;
-    return item;
-  }));
+  comparedList.replaceChildren(...comparedItems(step.compared, step.tree, before).map(
+    function (text) {
+      const item = document.createElement('li');
+      item.textContent = text;
+      return item;
+    }));
   comparedList.hidden = step.compared.length === 0;
   const n = steps.length - 1;
   stepText.textContent = k === 0 ? `Step 0 of ${n}: the roster as map-explore starts`
@@ -84,11 +90,27 @@ function show(k, play = false) {
   return view;
 }
 
+// What the status says of a step shown again with Back or Forward.
+function stepStatus(k) {
+  if (k === 0) {
+    return 'Step 0: the roster as map-explore starts, before any statement.';
+  }
+  return steps[k].refused ? `Step ${k}: map-explore refused the line: the map is unchanged.`
+                          : `Step ${k}: the tree as the statement left it.`;
+}
+
+// Back and Forward: another step, and what it was, said once.
+async function showAgain(k) {
+  const caption = await show(k).caption;
+  say(stepStatus(k));
+  announce([stepText.textContent, caption]);
+}
+
 // The section's terminal, made once, when the section is first opened.
 function sectionConsole() {
   if (screenReady === null) {
     screenReady = createConsole(document.getElementById('explore-terminal'),
-                                { accepting: () => false, line: () => {} }, { readOnly: true });
+                                { accepting: () => false, key: () => {} }, { readOnly: true });
   }
   return screenReady;
 }
@@ -100,7 +122,7 @@ function start() {
       (screen) => startExplorer(screen, (far) => say(`Loading map-explore… ${far}`))).then(
       function (program) {
         steps.length = 0;
-        steps.push({ statement: '', tree: program.tree, compared: [] });
+        steps.push({ statement: '', tree: program.tree, compared: [], out: [] });
         shown = 0;
         show(0);
         say('Ready: type a statement, or choose an example.');
@@ -134,12 +156,11 @@ async function enter(statement, untilPlayed = false) {
   const latest = steps.length - 1;
   screen.terminal.write(`\x1b[2mroster> \x1b[0m${statement}\n`);
   const answer = await program.run(statement);
-  const step = { statement, tree: answer.tree, compared: answer.compared,
-                 moves: checkedMoves(answer.moves, answer.tree) };
-  steps.push(step);
-  shown = latest;
-  const view = show(steps.length - 1, true);
   const refused = answer.errors.length > 0;
+  const step = { statement, tree: answer.tree, compared: answer.compared, out: answer.out,
+                 refused, moves: checkedMoves(answer.moves, answer.tree) };
+  steps.push(step);
+  const view = show(steps.length - 1, true);
   field.answered(statement, refused);
   let note = refused ? 'map-explore refused the line: the map is unchanged.' : 'Done.';
   if (earlier !== null) {
@@ -192,8 +213,8 @@ section.addEventListener('focusin', function () {
 field = offerField(document.getElementById('explore-form'),
                    document.getElementById('explore-input'),
                    section.querySelectorAll('#explore-examples button'), enterInTurn);
-back.addEventListener('click', () => show(shown - 1));
-forward.addEventListener('click', () => show(shown + 1));
+back.addEventListener('click', () => showAgain(shown - 1));
+forward.addEventListener('click', () => showAgain(shown + 1));
 // The lesson's statements on a cleared roster, each insertion and the
 // erase played with its moves before the next runs.
 export function replayLesson() {

@@ -6,6 +6,7 @@
 #include "statement.h"
 #include "tree.h"
 
+#include <array>
 #include <cstddef>
 #include <map>
 #include <ostream>
@@ -56,6 +57,14 @@ std::string readRosterTree(Tree& tree);
 
 // A name as a C++ string literal, as the answers write it.
 std::string nameLiteral(const std::string& name);
+
+// The lesson's six students, in the lesson's order, with their grades.
+struct Student {
+    const char* name;
+    char grade;
+};
+
+extern const std::array<Student, 6> lessonStudents;
 
 // The lesson's six students, inserted in the lesson's order with the
 // subscript, so that the first tree is the lesson's.

@@ -1,5 +1,6 @@
 // map-explore: the learner's own std::map, one C++ statement a line, each
 // answered with its value and the names its search compared.
+#include "cpp_program.h"
 #include "explorer.h"
 #include "statement.h"
 #include "terminal.h"
@@ -9,12 +10,10 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <iterator>
 #include <string>
 
 namespace {
-
-// A line holds at most this many bytes; a longer one is refused whole.
-constexpr std::size_t maxLineBytes = 200;
 
 enum class LineRead { line, tooLong, end };
 
@@ -58,7 +57,7 @@ int reportFailure(const std::string& cause)
 
 } // namespace
 
-int main(int /*argc*/, char* /*argv*/[])
+int main(int argc, char* argv[])
 try {
     // A failed write (a full disk, a closed output) throws, so that the
     // program ends with status 1 instead of answering into nothing.
@@ -66,6 +65,13 @@ try {
     std::cin.exceptions(std::ios::badbit);
     // The answers are flushed once before each line is read, not before each byte.
     std::cin.tie(nullptr);
+
+    // --cpp: the statements on standard input, written out as one C++ program.
+    if (argc > 1 && std::string(argv[1]) == "--cpp") {
+        std::cout << cppProgram(std::string(std::istreambuf_iterator<char>(std::cin), {}));
+        std::cout.flush();
+        return 0;
+    }
 
     const bool interactive = inputIsTerminal();
     startRoster();

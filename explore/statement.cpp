@@ -286,9 +286,8 @@ Statement readStatement(const std::string& line)
     return {};
 }
 
-std::string shownLine(const std::string& line)
+std::string shownLine(const std::string& line, std::size_t shownBytes)
 {
-    constexpr std::size_t shownBytes = 60;
     const std::string hexDigits = "0123456789ABCDEF";
     constexpr unsigned int lowDigit = 0x0F;
     std::string shown;

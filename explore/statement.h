@@ -51,10 +51,13 @@ extern const std::vector<Form> statementForms;
 // A name holds 1 to this many bytes once its escapes are read.
 constexpr std::size_t maxNameBytes = 40;
 
+// A line holds at most this many bytes; a longer one is refused whole.
+constexpr std::size_t maxLineBytes = 200;
+
 Statement readStatement(const std::string& line);
 
-// The line as it may be shown on a terminal: its first 60 bytes, cut between
-// two characters, with every control byte and every byte that is not UTF-8
-// written as \xHH, so that no escape sequence typed or piped in reaches the
-// terminal.
-std::string shownLine(const std::string& line);
+// The line as it may be shown on a terminal: its first `shownBytes` bytes,
+// cut between two characters, with every control byte and every byte that is
+// not UTF-8 written as \xHH, so that no escape sequence typed or piped in
+// reaches the terminal.
+std::string shownLine(const std::string& line, std::size_t shownBytes = 60);

@@ -158,6 +158,9 @@ return {
     .flatMap((li, index) => li.getAttribute('aria-current') === 'step' ? [index] : []),
   marked: Array.from(document.querySelectorAll('#explore-tree g.node.current'),
                      (g) => g.dataset.key),
+  // The ring is drawn around the box, not over its name.
+  rings: Array.from(document.querySelectorAll('#explore-tree .current-ring'),
+                    (ring) => getComputedStyle(ring).fill),
   disabled: ['explore-move-back', 'explore-move-forward'].map(
     (id) => document.getElementById(id).disabled),
 };
@@ -190,6 +193,7 @@ def check_each_move(page, before, after, moves, label):
             {"replace": move["by"], "unlink": child(replays[j - 1], move["at"], "left")
              or child(replays[j - 1], move["at"], "right")}.get(move["move"], move["at"])]
         assert look["marked"] == [key for key in expected if key], f"{label}, move {j}"
+        assert look["rings"] == ["none"] * len(look["marked"]), f"{label}, move {j}"
         assert look["disabled"] == [j == 0, j == n], f"{label}, move {j}"
 
 
@@ -383,3 +387,51 @@ def test_moves_in_each_engine(any_page):
     abe = apply(before, {"move": "attach", "at": "Abe Zed", "parent": "Bea Okon",
                          "side": "left"}, {"Abe Zed": "'C'"})
     check_each_move(any_page, abe, after, moves, ADA)
+
+
+def test_moves_that_do_not_end_at_the_maps_tree_are_not_shown(page, calm):
+    """The page's own check, in the page's module: moves whose last tree is
+    not the tree read from the map after the statement (here one color
+    differs) are refused, and the moves' box, drawn into parts of the test's
+    own as a reuse would give them, says why and lists none."""
+    explorer = Explorer(page)
+    explorer.open()
+    shown = page.driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        import('./explore-moves.js').then(function ({ checkedMoves, movesInWords, offerMoves }) {
+          const record = { before: { root: null }, moves: [
+            { move: 'attach', at: 'Abe Zed', parent: '', side: 'root', text: 'attach "Abe Zed" as root',
+              case: 'attach', names: {}, tree: { root: { key: 'Abe Zed', grade: 'C', color: 'red',
+                                                          left: null, right: null } } }] };
+          const good = checkedMoves(record, record.moves[0].tree);
+          const wrong = checkedMoves(record, { root: { key: 'Abe Zed', grade: 'C', color: 'black',
+                                                       left: null, right: null } });
+          const box = document.createElement('section');
+          box.innerHTML = '<figure><div><svg></svg></div><figcaption></figcaption><ul></ul>' +
+            '</figure><span></span><button></button><button></button><button></button>' +
+            '<p></p><ol></ol>';
+          document.body.append(box);
+          const [back, forward, play] = box.querySelectorAll('button');
+          const parts = { box, figure: box.querySelector('figure'), list: box.querySelector('ol'),
+                          position: box.querySelector('span'), back, forward, play,
+                          note: box.querySelector('p') };
+          const view = offerMoves(parts);
+          const first = view.show(good, good.moves[0].tree, { compared: [] });
+          const listedGood = parts.list.children.length;
+          const refused = view.show(wrong, { root: null }, { compared: [] });
+          const result = { good: good === record, wrong, words: movesInWords(wrong),
+                           listedGood, drawnGood: first !== null,
+                           refused: refused === null, listed: parts.list.children.length,
+                           note: parts.note.hidden ? null : parts.note.textContent,
+                           buttons: [back.hidden, forward.hidden, play.hidden] };
+          box.remove();
+          done(result);
+        });
+    """)
+    assert shown["good"] and shown["listedGood"] == 1 and shown["drawnGood"]
+    why = "worked out from the tree before, they do not give the map's own tree after"
+    assert shown["wrong"] == {"unchecked": why}
+    assert shown["words"] == [f"The moves are not shown: {why}."]
+    assert shown["refused"] and shown["listed"] == 0
+    assert shown["note"] == f"The moves are not shown: {why}."
+    assert shown["buttons"] == [True, True, True]

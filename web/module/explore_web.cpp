@@ -1,7 +1,8 @@
 // map-explore's roster and its record of the last statement, for the page:
 // the tree through the same reader as the lesson's, the names that the
 // comparator noted, and the moves that the statement made, as the program
-// keeps them.
+// keeps them; and the session as C++.
+#include "cpp_program.h"
 #include "explorer.h"
 #include "moves.h"
 #include "tree_json.h"
@@ -114,4 +115,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* movesJson()
         json += "]}";
     }
     return json.c_str();
+}
+
+// The session's statements, as the page typed them into the program: the
+// page writes their bytes into this room of `size` bytes, then asks for the
+// program. Bytes, not a C string: a line from a link may hold a NUL byte,
+// which the program reads, and refuses, as any other.
+static std::string sessionInput;
+
+extern "C" EMSCRIPTEN_KEEPALIVE char* sessionInputRoom(std::size_t size)
+{
+    sessionInput.assign(size, '\0');
+    return sessionInput.data();
+}
+
+// The session as one C++ program, by the same generator as map-explore
+// --cpp, valid until the next call: "Download as C++" gives these bytes.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sessionProgram()
+{
+    static std::string program;
+    program = cppProgram(sessionInput);
+    return program.c_str();
 }

@@ -168,8 +168,8 @@ export function offerMoves(parts) {
   const scroller = document.createElement('div');
   scroller.append(document.createElementNS('http://www.w3.org/2000/svg', 'svg'));
   scratch.append(scroller, document.createElement('figcaption'), document.createElement('ul'));
-  // The statement shown, { record, after, compared, caption }, and the move
-  // drawn.
+  // The statement shown, { record, after, compared, note, focus, caption },
+  // and the move drawn.
   let shown = null;
   let at = 0;
   // The tree last drawn in the figure, so that the next one glides from it.
@@ -216,12 +216,14 @@ export function offerMoves(parts) {
                                { compared: shown.compared, drawn });
       caption.textContent = `The tree before the statement: ${summary}`;
     } else if (j < n) {
-      const summary = showTree(parts.figure, treeAt(j), treeAt(j - 1), { drawn });
+      // A tree wider than its figure is kept scrolled to the node that moves.
+      const summary = showTree(parts.figure, treeAt(j), treeAt(j - 1),
+                               { drawn, focus: marked(record.moves[j - 1]) });
       caption.textContent = `After move ${j} of ${n}, on the way to the map's own tree: ${summary}`;
     } else {
       caption.textContent = checkedCaption(shown, showTree(
         parts.figure, shown.after, record.before,
-        { compared: shown.compared, drawn, note: shown.note }));
+        { compared: shown.compared, drawn, note: shown.note, focus: shown.focus }));
     }
     if (j > 0) {
       markNode(parts.figure, marked(record.moves[j - 1]));
@@ -312,8 +314,9 @@ export function offerMoves(parts) {
   // checkedMoves); after: the map's tree after the statement;
   // options.compared: the names its search compared; options.drawn: the
   // tree the figure shows now, or null; options.note: what the caption at
-  // the map's own tree adds; options.play: play them now (all drawn at once
-  // when the learner asked for less motion), else draw the map's own tree.
+  // the map's own tree adds; options.focus: the node to keep in view there;
+  // options.play: play them now (all drawn at once when the learner asked
+  // for less motion), else draw the map's own tree.
   // Returns { caption (the promise of the figure's caption at the map's own
   // tree, worked out once the first move is on the screen), played (settles
   // when the play ends) }, or null when there are no moves.
@@ -337,7 +340,8 @@ export function offerMoves(parts) {
       return null;
     }
     const n = record.moves.length;
-    shown = { record, after, compared: options.compared, note: options.note, caption: null };
+    shown = { record, after, compared: options.compared, note: options.note,
+              focus: options.focus, caption: null };
     const of = groups(record.moves);
     parts.list.replaceChildren(...record.moves.map(function (move, index) {
       const item = document.createElement('li');

@@ -6,6 +6,7 @@
 // source the page shows by then. The page's one module script: it imports
 // the others.
 import { offerExperiments } from './experiments.js';
+import { explorerAsked, linkedStatements } from './session-keep.js';
 import { instantiator, loadModule } from './loader.js';
 import { keepForOffline } from './offline.js';
 import { addedAfterKey, listedButErased } from './moments.js';
@@ -245,6 +246,15 @@ function fetchWhenOpened(details, script, statusId, what) {
   open();
   return open;
 }
+// A link to a session, or a session kept from the last visit, opens it.
+if (explorerAsked()) {
+  explorer.open = true;
+}
+window.addEventListener('hashchange', function () {
+  if (linkedStatements(window.location.hash) !== null) {
+    explorer.open = true;
+  }
+});
 const openExplorer = fetchWhenOpened(explorer, './explore.js', 'explore-status', 'map-explore');
 // "How were these six added?": the lesson's statements replayed in the
 // explorer, each with the moves that built the tree.

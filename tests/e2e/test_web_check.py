@@ -263,7 +263,8 @@ def focused(driver):
 def test_a_round_by_keyboard_alone_and_its_score_is_kept(page):
     driver = page.driver
     page.wait_for_status("pause 1 of")
-    driver.execute_script("localStorage.clear();"
+    # From the section before, closed (a session kept by another test opens it).
+    driver.execute_script("localStorage.clear(); document.getElementById('explore').open = false;"
                           "document.querySelector('#explore summary').focus();")
     driver.switch_to.active_element.send_keys(page.keys.TAB)
     assert driver.execute_script("return document.activeElement.parentElement.id;") == "check"

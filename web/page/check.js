@@ -132,6 +132,12 @@ async function runQuestion(plan, random) {
   throw new Error(`no question of the kind ${plan.kind} could be drawn`);
 }
 
+// The name a statement is about, if it names one.
+function namedIn(statement) {
+  const found = statement.match(/"((?:[^"\\]|\\.)*)"/);
+  return found ? found[1] : undefined;
+}
+
 function showQuestion() {
   const question = round.questions[round.at];
   const { plan, statement } = question;
@@ -152,7 +158,9 @@ function showQuestion() {
   code.textContent = statement;
   askText.append(text.slice(0, at), code, text.slice(at + statement.length));
   moves.hide();
-  const caption = showTree(figure, question.facts.setupTree, null);
+  // A tree wider than its figure keeps the name asked about in view.
+  const caption = showTree(figure, question.facts.setupTree, null,
+                           { focus: namedIn(statement) });
   figure.classList.toggle('tappable', TAPPED.has(plan.kind));
   choicesBox.replaceChildren(...question.choices.map(function (answer) {
     const button = document.createElement('button');
@@ -184,7 +192,7 @@ function answered(answer) {
   if (questionBox.dataset.verdict) {
     return;
   }
-  const { plan, truth, facts } = question;
+  const { plan, truth, facts, statement } = question;
   const right = answer === truth;
   questionBox.dataset.verdict = right ? 'right' : 'wrong';
   questionBox.dataset.truth = truth;
@@ -215,9 +223,10 @@ function answered(answer) {
   // The tree after the statement, gliding from the setup's, with the way
   // its search went and the moves that took it there, to step through.
   const record = checkedMoves(facts.moves, facts.tree);
-  const view = moves.show(record, facts.tree, facts.setupTree, { compared: facts.compared });
+  const marks = { compared: facts.compared, drawn: facts.setupTree, focus: namedIn(statement) };
+  const view = moves.show(record, facts.tree, marks);
   const caption = view ? view.caption
-    : Promise.resolve(showTree(figure, facts.tree, facts.setupTree, { compared: facts.compared }));
+    : Promise.resolve(showTree(figure, facts.tree, facts.setupTree, marks));
   figure.classList.remove('tappable');
   next.textContent = round.at + 1 < round.questions.length ? 'Next' : 'See the score';
   next.hidden = false;
@@ -343,7 +352,7 @@ document.getElementById('check-again').addEventListener('click',
 // first), and for a search each node in turn, down to the name looked for.
 function nodeTapped(key) {
   const question = round.questions[round.at];
-  const name = question.statement.match(/"(.*)"/)[1];
+  const name = namedIn(question.statement);
   if (question.plan.kind === 'root') {
     answered(key);
   } else if (question.plan.kind === 'attach') {

@@ -46,6 +46,9 @@ function mark(chosen) {
 async function choose(number, button, run) {
   const folder = `experiments/${number}/`;
   mark(button);
+  // The choice is named at once, while its files are still on their way.
+  panel.querySelector('#experiment-title').replaceChildren(
+    ...Array.from(button.childNodes, (node) => node.cloneNode(true)));
   panel.hidden = false;
   let experiment;
   let listings;
@@ -53,7 +56,6 @@ async function choose(number, button, run) {
     experiment = await fetched(`${folder}experiment.json`, (response) => response.json());
     listings = await fetched(`${folder}source.html`, (response) => response.text());
   } catch (error) {
-    setText(panel.querySelector('#experiment-title'), button.textContent);
     setText(panel.querySelector('.introduction'),
             `The experiment could not be loaded: ${error.message}.`);
     return;

@@ -8,8 +8,11 @@
 #include <cstddef>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,9 +59,193 @@ int reportFailure(const std::string& cause)
     return 1;
 }
 
+const char* const version = "1.0.0";
+const char* const prompt = "roster> ";
+const std::string programPrefix = "map-explore: ";
+
+// Whether a line of a file or a pipe was refused: the exit status says so.
+bool anyRefused = false;
+
+void refuse(const std::string& where, const std::string& reason)
+{
+    std::cerr << programPrefix << where << reason << '\n';
+    anyRefused = true;
+}
+
+void printUsage()
+{
+    std::cout << "Usage: map-explore [FILE]...\n"
+                 "       map-explore --help | --version\n"
+                 "Your own std::map: the lesson's class roster, a std::map from each student's\n"
+                 "name to a grade, on which each C++ statement you type runs as it would in a\n"
+                 "program. Each is answered with its value and the names its search compared.\n"
+                 "With FILEs, runs the statements of each in turn; without, reads standard\n"
+                 "input. Type help for the statements; map-explore(1) explains each.\n"
+                 "\n"
+              << typingKeys()
+              << "\n"
+                 "Options:\n"
+                 "  --help     show this help and end\n"
+                 "  --version  show the version and end\n"
+                 "\n"
+                 "Exit status: 0; 1 when a line of a file or a pipe was refused, a file could\n"
+                 "not be read or the output not written; 2 for an unknown option.\n";
+}
+
+// What Tab completes with: the forms, and the names in the map now.
+Completion completeWithRoster(const std::string& before)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : roster) {
+        names.push_back(entry.first);
+    }
+    return complete(before, names);
+}
+
+enum class Next { goOn, quit };
+
+// Runs one line read from `where` (empty on a terminal, "line 12: " or
+// "statements.txt:12: " from a pipe or a file). On a terminal, a refusal
+// shows a caret under the first byte not understood.
+Next runLine(const std::string& line, const std::string& where, bool terminal)
+{
+    const Statement statement = readStatement(line);
+    if (statement.action == Action::quit) {
+        return Next::quit;
+    }
+    if (statement.action == Action::blank) {
+        return Next::goOn;
+    }
+    if (statement.action == Action::notUnderstood) {
+        const std::string echo = "`" + shownLine(line) + "`: ";
+        refuse(where, echo + statement.reason);
+        const std::size_t column = shownColumn(line, statement.at);
+        if (terminal && column != std::string::npos) {
+            const std::size_t before = programPrefix.size() + where.size() + 1 + column;
+            std::cerr << std::string(before, ' ') << "^\n";
+        }
+        return Next::goOn;
+    }
+    std::ostringstream refusal;
+    runStatement(statement, std::cout, refusal);
+    if (!refusal.str().empty()) {
+        std::string reason = refusal.str();
+        reason.pop_back();
+        refuse(where, reason);
+    }
+    if (statement.action == Action::help && terminal) {
+        std::cout << typingKeys() << "map-explore --help shows the options.\n";
+    }
+    return Next::goOn;
+}
+
+std::string tooLong()
+{
+    return "line too long: a line holds at most " + std::to_string(maxLineBytes) + " bytes";
+}
+
+// The statements of a file or a pipe, one a line. Each error names the line
+// after `place` ("line " or "statements.txt:") when `numbered`.
+Next runScript(std::istream& input, const std::string& place, bool numbered)
+{
+    std::string line;
+    for (unsigned long number = 1;; ++number) {
+        std::cout.flush();
+        const LineRead read = readLine(input, line);
+        if (read == LineRead::end) {
+            return Next::goOn;
+        }
+        const std::string where = numbered ? place + std::to_string(number) + ": " : "";
+        if (read == LineRead::tooLong) {
+            refuse(where, tooLong());
+        } else if (runLine(line, where, false) == Next::quit) {
+            return Next::quit;
+        }
+    }
+}
+
+// The statements typed at a terminal, each after the prompt.
+void runTerminal()
+{
+    startTyping(completeWithRoster);
+    std::cout << "map-explore: the lesson's roster of " << roster.size()
+              << " students; type help, or quit to end.\n";
+    std::string line;
+    while (true) {
+        std::cout.flush();
+        const Typed typed = readTyped(prompt, line);
+        if (typed == Typed::dropped) {
+            continue;
+        }
+        if (typed == Typed::end) {
+            // The shell's next prompt starts on a line of its own.
+            std::cout << '\n';
+            return;
+        }
+        if (line.size() > maxLineBytes) {
+            refuse("", tooLong());
+        } else if (runLine(line, "", true) == Next::quit) {
+            return;
+        }
+    }
+}
+
+// Each file in turn, as if piped; one that cannot be read ends the program.
+int runFiles(const std::vector<std::string>& files)
+{
+    for (const std::string& name : files) {
+        std::ifstream file(name, std::ios::binary);
+        if (!file) {
+            return reportFailure(name + ": " + std::strerror(errno));
+        }
+        file.exceptions(std::ios::badbit);
+        try {
+            if (runScript(file, name + ":", true) == Next::quit) {
+                break;
+            }
+        } catch (const std::ios_base::failure&) {
+            if (!file.bad()) {
+                throw;
+            }
+            return reportFailure(name + ": " + std::strerror(errno));
+        }
+    }
+    return anyRefused ? 1 : 0;
+}
+
+// The command line: the options, then the files.
+struct Options {
+    bool help = false;
+    bool version = false;
+    std::vector<std::string> files;
+};
+
+// False, after one line on standard error, for an unknown option.
+bool readOptions(int argc, char* argv[], Options& options)
+{
+    bool optionsEnd = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (optionsEnd || argument == "-" || argument.empty() || argument[0] != '-') {
+            options.files.push_back(argument);
+        } else if (argument == "--") {
+            optionsEnd = true;
+        } else if (argument == "--help") {
+            options.help = true;
+        } else if (argument == "--version") {
+            options.version = true;
+        } else {
+            std::cerr << "map-explore: unknown option '" << argument
+                      << "'; try 'map-explore --help'\n";
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
-int main(int /*argc*/, char* /*argv*/[])
+int main(int argc, char* argv[])
 try {
     // A failed write (a full disk, a closed output) throws, so that the
     // program ends with status 1 instead of answering into nothing.
@@ -67,40 +254,40 @@ try {
     // The answers are flushed once before each line is read, not before each byte.
     std::cin.tie(nullptr);
 
-    const bool interactive = inputIsTerminal();
-    startRoster();
+    Options options;
+    if (!readOptions(argc, argv, options)) {
+        return 2;
+    }
+    if (options.help) {
+        printUsage();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "map-explore " << version << '\n';
+        return 0;
+    }
 
-    std::string line;
-    while (true) {
-        if (interactive) {
-            std::cout << "roster> ";
-        }
+    startRoster();
+    if (!options.files.empty()) {
+        const int status = runFiles(options.files);
         std::cout.flush();
-        const LineRead read = readLine(std::cin, line);
-        if (read == LineRead::end) {
-            // The terminal's next prompt starts on a line of its own.
-            if (interactive) {
-                std::cout << '\n';
-            }
-            break;
-        }
-        if (read == LineRead::tooLong) {
-            std::cerr << "map-explore: line too long (over " << maxLineBytes
-                      << " bytes); type help\n";
-            continue;
-        }
-        const Statement statement = readStatement(line);
-        if (statement.action == Action::quit) {
-            break;
-        }
-        if (statement.action == Action::notUnderstood) {
-            std::cerr << "map-explore: not understood: " << shownLine(line) << "; type help\n";
-            continue;
-        }
-        runStatement(statement, std::cout, std::cerr);
+        return status;
+    }
+    switch (standardInput()) {
+    case Input::terminal:
+        runTerminal();
+        break;
+    case Input::script:
+        runScript(std::cin, "line ", true);
+        break;
+    case Input::page:
+        // The page shows each statement beside its answer: a line number
+        // would mean nothing to a learner who types one at a time.
+        runScript(std::cin, "", false);
+        break;
     }
     std::cout.flush();
-    return 0;
+    return standardInput() == Input::script && anyRefused ? 1 : 0;
 } catch (const std::ios_base::failure&) {
     // errno still holds the cause that the failed write reported.
     return reportFailure(std::string("write error: ") + std::strerror(errno));

@@ -601,9 +601,11 @@ std::string sharedStart(const std::vector<std::string>& choices)
         }
         shared.resize(length);
     }
-    while (!shared.empty() && utf8Length(shared, shared.size() - 1) == 0) {
-        shared.pop_back();
+    std::size_t whole = 0;
+    while (whole < shared.size() && utf8Length(shared, whole) != 0) {
+        whole += utf8Length(shared, whole);
     }
+    shared.resize(whole);
     return shared;
 }
 

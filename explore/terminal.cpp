@@ -180,7 +180,8 @@ void loadHistory()
     historyFile = folder + "/history";
     HistEvent event;
     struct stat file = {};
-    if (stat(historyFile.c_str(), &file) != 0 && errno == ENOENT) {
+    // No history yet: nothing to read, and the first line writes it.
+    if (stat(historyFile.c_str(), &file) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
         return;
     }
     if (::history(earlier, &event, H_LOAD, historyFile.c_str()) < 0) {

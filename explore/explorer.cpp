@@ -193,8 +193,7 @@ void runStatement(const Statement& statement, std::ostream& out, std::ostream& e
         && roster.count(statement.name) == 0;
     comparedNames.clear();
     if (full) {
-        errors << "the roster is full (" << maxEntries
-               << " entries); nothing was inserted\n";
+        errors << "the roster is full (" << maxEntries << " entries); nothing was inserted\n";
         return;
     }
 

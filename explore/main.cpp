@@ -4,12 +4,14 @@
 #include "statement.h"
 #include "terminal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -95,10 +97,10 @@ void printUsage()
 // What Tab completes with: the forms, and the names in the map now.
 Completion completeWithRoster(const std::string& before)
 {
+    // Walking the map gives the names in order, as Tab lists them.
     std::vector<std::string> names;
-    for (const auto& entry : roster) {
-        names.push_back(entry.first);
-    }
+    std::transform(roster.begin(), roster.end(), std::back_inserter(names),
+        [](const Roster::value_type& entry) { return entry.first; });
     return complete(before, names);
 }
 
@@ -107,7 +109,7 @@ enum class Next { goOn, quit };
 // Runs one line read from `where` (empty on a terminal, "line 12: " or
 // "statements.txt:12: " from a pipe or a file). On a terminal, a refusal
 // shows a caret under the first byte not understood.
-Next runLine(const std::string& line, const std::string& where, bool terminal)
+Next runLine(const std::string& line, bool terminal, const std::string& where)
 {
     const Statement statement = readStatement(line);
     if (statement.action == Action::quit) {
@@ -139,7 +141,7 @@ Next runLine(const std::string& line, const std::string& where, bool terminal)
     return Next::goOn;
 }
 
-std::string tooLong()
+std::string tooLongReason()
 {
     return "line too long: a line holds at most " + std::to_string(maxLineBytes) + " bytes";
 }
@@ -157,8 +159,8 @@ Next runScript(std::istream& input, const std::string& place, bool numbered)
         }
         const std::string where = numbered ? place + std::to_string(number) + ": " : "";
         if (read == LineRead::tooLong) {
-            refuse(where, tooLong());
-        } else if (runLine(line, where, false) == Next::quit) {
+            refuse(where, tooLongReason());
+        } else if (runLine(line, false, where) == Next::quit) {
             return Next::quit;
         }
     }
@@ -183,8 +185,8 @@ void runTerminal()
             return;
         }
         if (line.size() > maxLineBytes) {
-            refuse("", tooLong());
-        } else if (runLine(line, "", true) == Next::quit) {
+            refuse("", tooLongReason());
+        } else if (runLine(line, true, "") == Next::quit) {
             return;
         }
     }
@@ -221,11 +223,10 @@ struct Options {
 };
 
 // False, after one line on standard error, for an unknown option.
-bool readOptions(int argc, char* argv[], Options& options)
+bool readOptions(const std::vector<std::string>& arguments, Options& options)
 {
     bool optionsEnd = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
+    for (const std::string& argument : arguments) {
         if (optionsEnd || argument == "-" || argument.empty() || argument[0] != '-') {
             options.files.push_back(argument);
         } else if (argument == "--") {
@@ -255,7 +256,7 @@ try {
     std::cin.tie(nullptr);
 
     Options options;
-    if (!readOptions(argc, argv, options)) {
+    if (!readOptions(std::vector<std::string>(argv + 1, argv + argc), options)) {
         return 2;
     }
     if (options.help) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -334,22 +335,22 @@ std::size_t fittingTokens(const std::vector<Token>& line, const std::vector<Toke
 }
 
 // The edits (a byte added, dropped or changed) that turn one word into the other.
-std::size_t editDistance(const std::string& from, const std::string& to)
+std::size_t editDistance(const std::string& typed, const std::string& known)
 {
-    std::vector<std::size_t> previous(to.size() + 1);
-    for (std::size_t j = 0; j <= to.size(); ++j) {
+    std::vector<std::size_t> previous(known.size() + 1);
+    for (std::size_t j = 0; j <= known.size(); ++j) {
         previous[j] = j;
     }
-    for (std::size_t i = 1; i <= from.size(); ++i) {
-        std::vector<std::size_t> current(to.size() + 1);
+    for (std::size_t i = 1; i <= typed.size(); ++i) {
+        std::vector<std::size_t> current(known.size() + 1);
         current[0] = i;
-        for (std::size_t j = 1; j <= to.size(); ++j) {
-            const std::size_t changed = previous[j - 1] + (from[i - 1] == to[j - 1] ? 0 : 1);
+        for (std::size_t j = 1; j <= known.size(); ++j) {
+            const std::size_t changed = previous[j - 1] + (typed[i - 1] == known[j - 1] ? 0 : 1);
             current[j] = std::min({previous[j] + 1, current[j - 1] + 1, changed});
         }
         previous = current;
     }
-    return previous[to.size()];
+    return previous[known.size()];
 }
 
 // The known word nearest to a mistyped one, if it is a typing slip away.
@@ -383,8 +384,8 @@ const std::vector<std::string> otherMapMembers{"begin", "end", "cbegin", "cend",
 
 // The members whose calls C++ also takes with other arguments than the forms
 // give them, such as try_emplace("Bob").
-const std::vector<std::string> membersWithOtherCalls{"insert", "emplace", "try_emplace",
-    "insert_or_assign", "erase"};
+const std::vector<std::string> membersWithOtherCalls{
+    "insert", "emplace", "try_emplace", "insert_or_assign", "erase"};
 
 bool contains(const std::vector<std::string>& words, const std::string& word)
 {
@@ -475,9 +476,8 @@ Refusal whyNoFormFits(const std::string& line, const std::vector<std::vector<Tok
     const bool member = longest == 2 && tokens[0].text == "roster" && tokens[1].text == ".";
     if (member && token.kind == TokenKind::word) {
         std::vector<std::string> members;
-        for (const Token& form : expected) {
-            members.push_back(form.text);
-        }
+        std::transform(expected.begin(), expected.end(), std::back_inserter(members),
+            [](const Token& form) { return form.text; });
         if (contains(otherMapMembers, token.text)) {
             return {"this is C++, but not one of the forms that help lists", token.at};
         }
@@ -570,18 +570,18 @@ std::string shownLine(const std::string& line)
     return whole ? shown : shown + "...";
 }
 
-std::size_t shownColumn(const std::string& line, std::size_t at)
+std::size_t shownColumn(const std::string& line, std::size_t offset)
 {
     std::size_t column = 0;
     std::size_t found = std::string::npos;
     const bool whole
         = walkShown(line, [&](std::size_t pos, const std::string&, std::size_t columns) {
-              if (pos == at) {
+              if (pos == offset) {
                   found = column;
               }
               column += columns;
           });
-    if (at >= line.size() && whole) {
+    if (offset >= line.size() && whole) {
         return column;
     }
     return found;
@@ -596,7 +596,8 @@ std::string sharedStart(const std::vector<std::string>& choices)
     std::string shared = choices.front();
     for (const std::string& choice : choices) {
         std::size_t length = 0;
-        while (length < shared.size() && length < choice.size() && shared[length] == choice[length]) {
+        while (
+            length < shared.size() && length < choice.size() && shared[length] == choice[length]) {
             ++length;
         }
         shared.resize(length);
@@ -673,11 +674,9 @@ Completion complete(const std::string& before, const std::vector<std::string>& n
     std::string typed;
     if (openName(before, typed)) {
         std::vector<std::string> fitting;
-        for (const std::string& name : names) {
-            if (name.compare(0, typed.size(), typed) == 0) {
-                fitting.push_back(name);
-            }
-        }
+        std::copy_if(names.begin(), names.end(), std::back_inserter(fitting),
+            [&typed](
+                const std::string& name) { return name.compare(0, typed.size(), typed) == 0; });
         Completion completion = completing(typed, fitting);
         // The insert is written with the escapes the name needs; a name
         // completed whole gets its closing quote.

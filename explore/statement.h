@@ -63,10 +63,10 @@ Statement readStatement(const std::string& line);
 // typed or piped in reaches the terminal.
 std::string shownLine(const std::string& line);
 
-// The column of shownLine(line) at which the byte `at` of the line is shown
-// (line.size() for the end of the line), or std::string::npos when the cut
-// left it out.
-std::size_t shownColumn(const std::string& line, std::size_t at);
+// The column of shownLine(line) at which the line's byte at `offset` is
+// shown (line.size() for the end of the line), or std::string::npos when
+// the cut left it out.
+std::size_t shownColumn(const std::string& line, std::size_t offset);
 
 // What Tab adds to a line being typed: the text to insert at the cursor, and
 // the choices to list when more than one fits what is typed.

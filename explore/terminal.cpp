@@ -60,8 +60,8 @@ Input standardInput()
 
 const char* typingKeys()
 {
-    return "Keys: the console's own: Left and Right, Up and Down for earlier lines, F7 lists them;\n"
-           "Ctrl-C drops the line; Ctrl-Z then Enter ends.\n";
+    return "Keys: the console's own: Left and Right edit the line, Up and Down go through\n"
+           "earlier lines and F7 lists them; Ctrl-C drops the line; Ctrl-Z, Enter ends.\n";
 }
 
 void startTyping(Completion (* /*complete*/)(const std::string&))
@@ -327,7 +327,8 @@ Typed readTyped(const char* prompt, std::string& line)
 const char* typingKeys()
 {
     return "Keys: the terminal's own: Backspace, Ctrl-U and Ctrl-W; Ctrl-C drops the line;\n"
-           "Ctrl-D ends. (This map-explore was built without libedit: no arrows, history or Tab.)\n";
+           "Ctrl-D ends. This map-explore was built without libedit: no arrows, history\n"
+           "or Tab (see the README).\n";
 }
 
 void startTyping(Completion (* /*complete*/)(const std::string&))

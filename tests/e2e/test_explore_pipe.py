@@ -33,7 +33,14 @@ def test_a_session_gives_the_fixture_bytes(explore, request, line_end):
     session = (HERE / "explore_session.txt").read_bytes().replace(b"\n", line_end)
     result = explore.run(stdin=session)
     assert result.stdout == text(explore, (HERE / f"explore_session.{library}.out").read_bytes())
-    assert result.stderr == text(explore, (HERE / "explore_session.err").read_bytes())
+    errors = (HERE / "explore_session.err").read_bytes()
+    if request.config.getoption("--page-input"):
+        # The page shows each statement beside its answer, and no line number.
+        errors = re.sub(rb"^map-explore: line \d+: ", b"map-explore: ", errors, flags=re.M)
+        assert result.stderr == errors
+        assert result.returncode == 0
+        return
+    assert result.stderr == text(explore, errors)
     # The session has refused lines.
     assert result.returncode == 1
 

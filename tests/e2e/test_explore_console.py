@@ -105,3 +105,37 @@ def test_the_prompt_shows_only_on_a_console(explore, explore_terminal, input_pip
     # A refused line from a pipe makes the status 1; on a console it stays 0.
     assert terminal.status() == (1 if input_piped else 0)
     assert terminal.screen() == shown
+
+
+def test_up_recalls_the_last_statement_and_ctrl_c_keeps_the_map(explore, explore_terminal):
+    # Natively libedit's history; under Wine the console's own cooked line.
+    # Wine's console under tmux hands the program no Ctrl-C while it reads a
+    # line (Windows' own ends the read): the Ctrl-C part is native only.
+    terminal = explore_terminal(False)
+    count = 'roster.count("Bea Okon");'
+    answer = [PROMPT + count, "1", 'compared with "Milo Ferris", "Hanne Solberg", "Bea Okon"']
+    shown = [GREETING, PROMPT.rstrip()]
+    assert terminal.wait_for(shown) == shown
+    type_line(terminal, count)
+    shown = [GREETING] + answer + [PROMPT.rstrip()]
+    assert terminal.wait_for(shown) == shown
+    terminal.tmux("send-keys", "Up")
+    terminal.tmux("send-keys", "Enter")
+    shown = [GREETING] + answer + answer + [PROMPT.rstrip()]
+    assert terminal.wait_for(shown) == shown
+    if not explore.native:
+        return
+
+    # Ctrl-C drops the line typed, and the map is as it was.
+    terminal.tmux("send-keys", "-l", "roster.clear()")
+    time.sleep(explore.patience.quiet)
+    terminal.tmux("send-keys", "C-c")
+    time.sleep(explore.patience.quiet)
+    assert terminal.status() is None, "Ctrl-C ended the program"
+    type_line(terminal, "roster.size();")
+    ending = [PROMPT + "roster.size();", "6", PROMPT.rstrip()]
+    deadline = time.monotonic() + explore.patience.output
+    while terminal.screen()[-3:] != ending and time.monotonic() < deadline:
+        time.sleep(0.05)
+    assert terminal.screen()[-3:] == ending, terminal.screen()
+    assert terminal.screen()[:len(shown) - 1] == shown[:-1]

@@ -257,3 +257,17 @@ def test_a_history_that_cannot_be_kept_costs_one_line(screen, tmp_path, blocker,
     assert f"map-explore: {said} {state}/map-explore/history: " in shown
     assert shown.count("; the history is not kept") == 1
     assert ended(terminal) == 0
+
+
+def test_help_at_a_terminal_names_the_keys_after_the_forms(screen):
+    terminal = screen()
+    terminal.keys.type("help")
+    terminal.keys.press("Enter")
+    terminal.keys.wait_for_end([
+        "displayRoster();", "help", "quit",
+        "Keys: Left, Right, Home, End, Ctrl-A, Ctrl-E, Backspace, Delete, Ctrl-K, Ctrl-U and",
+        "Ctrl-W edit the line; Up and Down go through earlier lines, Ctrl-R searches them;",
+        "Tab completes a statement or a name; Ctrl-L clears the screen; Ctrl-C drops the",
+        "line; Ctrl-D ends.",
+        "map-explore --help shows the options.",
+        PROMPT.rstrip()])

@@ -171,7 +171,7 @@ def test_a_refused_line_shows_the_error_keeps_the_text_and_changes_nothing(page)
         said = explorer.said_lines()
         # The reason, and no line number: the page shows the statement itself.
         assert said[0].startswith("map-explore: "), said
-        assert not said[0].startswith("map-explore: line "), said
+        assert not re.match(r"map-explore: line \d+: ", said[0]), said
         assert ("line too long" in said[0]) == (len(bad) > 200)
         assert ("did you mean `find`?" in said[0]) == (len(bad) < 200)
         assert drawn(page.driver) == (before, [])

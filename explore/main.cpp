@@ -202,7 +202,14 @@ int runFiles(const std::vector<std::string>& files)
         }
         file.exceptions(std::ios::badbit);
         try {
-            if (runScript(file, name + ":", true) == Next::quit) {
+            errno = 0;
+            const Next next = runScript(file, name + ":", true);
+            // libstdc++ throws for a folder; libc++ reads it as an empty
+            // file, and only errno says why it ended.
+            if (errno == EISDIR) {
+                return reportFailure(name + ": " + std::strerror(errno));
+            }
+            if (next == Next::quit) {
                 break;
             }
         } catch (const std::ios_base::failure&) {

@@ -162,15 +162,16 @@ def test_tab_completes_a_form_and_a_name(screen):
 def test_ctrl_c_drops_the_line_and_keeps_the_map_and_ctrl_d_ends(screen):
     terminal = screen()
     keys = terminal.keys
-    keys.type('roster.erase("Bea Okon");')
-    keys.enter('roster.erase("Bea Okon");', ["1", compared("Milo Ferris", "Hanne Solberg",
-                                                          "Bea Okon", "Dario Venn")])
+    # count walks the same way down in libstdc++ and libc++.
+    keys.type('roster.count("Bea Okon");')
+    keys.enter('roster.count("Bea Okon");', ["1", compared("Milo Ferris", "Hanne Solberg",
+                                                          "Bea Okon")])
     keys.type("roster.clear();")
     keys.press("C-c")
     keys.wait_for_end([PROMPT + "roster.clear();^C", PROMPT.rstrip()])
     assert terminal.status() is None, "Ctrl-C ended the program"
     keys.type("roster.size();")
-    keys.enter("roster.size();", ["5"])
+    keys.enter("roster.size();", ["6"])
     # A refusal on a terminal: the reason, and a caret under the byte.
     keys.type("roster.szie();")
     keys.enter("roster.szie();", [

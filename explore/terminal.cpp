@@ -274,7 +274,9 @@ void startTyping(Completion (*complete)(const std::string&))
     el_set(editor, EL_EDITOR, "emacs");
     el_set(editor, EL_HIST, ::history, earlier);
     el_set(editor, EL_PROMPT, promptOf);
-    el_set(editor, EL_ADDFN, "map-complete", "complete a statement or a name", onTab);
+    // The wide form keeps the two names as given; the narrow one copies
+    // them and never frees the copies.
+    el_wset(editor, EL_ADDFN, L"map-complete", L"complete a statement or a name", onTab);
     bind("^I", "map-complete");
     bind("^R", "em-inc-search-prev");
     bind("^W", "ed-delete-prev-word");

@@ -152,8 +152,8 @@ function(map_lesson_web_file source destination)
     set(web_files ${web_files} ${MAP_LESSON_WEB_DIR}/${destination} PARENT_SCOPE)
 endfunction()
 
-foreach(file page.css loader.js widget.js terminal.js tree.js ran.js page.js experiments.js
-        offline.js explore.js explore-run.js explore-field.js)
+foreach(file page.css loader.js widget.js terminal.js tree.js ran.js ran-excerpt.js moments.js
+        page.js experiments.js offline.js explore.js explore-run.js explore-field.js)
     map_lesson_web_file(${web_page}/${file} ${file})
 endforeach()
 map_lesson_web_file(${xterm_dir}/lib/xterm.js xterm/xterm.js)
@@ -166,7 +166,7 @@ file(GLOB program_sources CONFIGURE_DEPENDS
 add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/index.html
     COMMAND ${MAP_LESSON_NODE} ${web_build_time}/embed-source.js ${web_page}/index.html
         ${MAP_LESSON_WEB_DIR}/index.html ${program_sources}
-    DEPENDS ${web_build_time}/embed-source.js ${web_page}/index.html ${program_sources})
+    DEPENDS ${web_build_time}/embed-source.js ${web_build_time}/asides.js ${web_page}/index.html ${program_sources})
 list(APPEND web_files ${MAP_LESSON_WEB_DIR}/index.html)
 
 include(cmake/WebExperiments.cmake)

@@ -51,7 +51,7 @@ foreach(number ${built_experiments})
         COMMAND ${MAP_LESSON_NODE} ${web_build_time}/embed-source.js
             --experiment=${work}/experiment.json - ${folder}/source.html ${changed_sources}
         COMMAND ${CMAKE_COMMAND} -E copy ${work}/experiment.json ${folder}/experiment.json
-        DEPENDS ${web_build_time}/embed-source.js ${work}/experiment.json ${changed_sources})
+        DEPENDS ${web_build_time}/embed-source.js ${web_build_time}/asides.js ${work}/experiment.json ${changed_sources})
 
     # One target makes all of an experiment's files, so that no two targets
     # run the same commands at once.

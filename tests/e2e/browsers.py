@@ -225,7 +225,7 @@ class Page:
             assert self.wait_for(rows) == rows, f"screen {index}"
             if index < WAITS:
                 assert self.wait_for_status(f"pause {index + 1} of {WAITS}") \
-                    == f"Waiting for Enter at pause {index + 1} of {WAITS}."
+                    == f"Waiting for a key at pause {index + 1} of {WAITS}."
                 press()
         assert self.wait_for_status("ended") == "The lesson has ended (exit status 0)."
 

@@ -45,7 +45,7 @@ def assert_five_screens_and_waits(page, screenshot=""):
             page.driver.save_screenshot(screenshot)
         if index < WAITS:
             page.assert_waits(rows)
-            assert page.status() == f"Waiting for Enter at pause {index + 1} of {WAITS}."
+            assert page.status() == f"Waiting for a key at pause {index + 1} of {WAITS}."
             page.type(page.keys.ENTER)
     assert page.wait_for_status("ended") == "The lesson has ended (exit status 0)."
     assert page.rows() == screens[-1]
@@ -55,24 +55,33 @@ def test_the_page_shows_the_five_screens_and_waits(any_page, request):
     assert_five_screens_and_waits(any_page, request.config.getoption("--screenshot"))
 
 
-def test_a_letter_and_enter_end_two_waits_and_backspace_edits(any_page):
+def test_any_key_ends_one_pause_and_enter_still_does(any_page):
     page = any_page
     screens = expected_screens(True)
-    first = screens[0]
-    assert page.wait_for(first) == first
-    # The prompt leaves two empty rows, and the cursor on the row below them.
-    typed = first + ["", "", "x"]
-    page.type("x")
-    assert page.wait_for(typed) == typed, "typed keys are echoed"
-    page.assert_waits(typed)
+    assert page.wait_for(screens[0]) == screens[0]
+    # Keys that are no character (Backspace, an arrow) end no pause.
     page.type(page.keys.BACKSPACE + page.keys.ARROW_UP)
-    assert page.wait_for(first) == first, "Backspace takes the letter back"
+    page.assert_waits(screens[0])
+    # One letter ends the first pause alone: the first listing is shown,
+    # and it waits at the second.
+    page.type("x")
+    assert page.wait_for(screens[1]) == screens[1]
+    assert page.wait_for_status("pause 2 of") == f"Waiting for a key at pause 2 of {WAITS}."
+    page.assert_waits(screens[1])
     page.type("y")
-    page.type(page.keys.ENTER)
-    # "y" and the line end are two characters: the first listing comes and
-    # goes at once, and the grade has changed.
     assert page.wait_for(screens[2]) == screens[2]
+    assert page.wait_for_status("pause 3 of") == f"Waiting for a key at pause 3 of {WAITS}."
     page.assert_waits(screens[2])
+    # The letter is echoed on its own row, where Enter echoes a line end:
+    # the row above the next prompt, which the erase leaves on this screen.
+    page.type("z")
+    row = len(screens[3]) - 2
+    assert screens[3][row] == ""
+    echoed = screens[3][:row] + ["z"] + screens[3][row + 1:]
+    assert page.wait_for(echoed) == echoed
+    page.type(page.keys.ENTER)
+    assert page.wait_for(screens[4]) == screens[4]
+    assert page.wait_for_status("ended") == "The lesson has ended (exit status 0)."
 
 
 def test_start_again_runs_the_lesson_anew(any_page):
@@ -109,7 +118,7 @@ def test_the_page_runs_as_modules_that_leave_nothing_on_the_window(any_page):
     while not page.driver.find_element(page.by.ID, "experiment-title").text and \
             time.monotonic() < deadline:
         time.sleep(0.05)
-    assert page.wait_for_status("pause 1 of").startswith("Waiting for Enter at pause 1 of")
+    assert page.wait_for_status("pause 1 of").startswith("Waiting for a key at pause 1 of")
     assert page.driver.execute_script(on_window, PAGE_GLOBALS) == []
 
 

@@ -64,13 +64,13 @@ def test_axe_finds_nothing_at_the_first_screen_at_the_end_and_in_an_experiment(
     device(metrics)
     browser.get(page_url)
     page = Page(browser)
-    assert page.wait_for_status("pause 1 of") == f"Waiting for Enter at pause 1 of {WAITS}."
+    assert page.wait_for_status("pause 1 of") == f"Waiting for a key at pause 1 of {WAITS}."
     assert axe_violations(page, request) == []
     page.run_to_the_end(lambda: tap(page, "continue"))
     assert axe_violations(page, request) == []
     # An experiment chosen: its explanation, its lines and its source shown.
     page.driver.execute_script("document.querySelector('#experiment-list button').click();")
-    assert page.wait_for_status("pause 1 of").startswith("Waiting for Enter at pause 1 of")
+    assert page.wait_for_status("pause 1 of").startswith("Waiting for a key at pause 1 of")
     assert page.driver.find_element(page.by.ID, "experiment").is_displayed()
     assert axe_violations(page, request) == []
 
@@ -106,7 +106,7 @@ def test_each_screen_reaches_the_accessibility_tree_once_at_its_pause(page):
     for index, rows in enumerate(screens):
         assert page.wait_for(rows) == rows, f"screen {index}"
         if index < WAITS:
-            said = f"Waiting for Enter at pause {index + 1} of {WAITS}."
+            said = f"Waiting for a key at pause {index + 1} of {WAITS}."
         else:
             said = "The lesson has ended (exit status 0)."
         assert page.wait_for_status(said) == said
@@ -147,7 +147,8 @@ def test_tab_leaves_the_terminal_and_reaches_every_control_in_order(page):
             break
     experiments = len(page.driver.find_elements(page.by.CSS_SELECTOR, "#experiment-list button"))
     assert experiments > 0
-    assert order == ["terminal", "continue", "start-again"] + ["BUTTON"] * experiments + [
+    assert order == ["terminal", "continue", "start-again", "A", "ran-lines"] + \
+        ["BUTTON"] * experiments + [
         "SUMMARY", "main.cpp", "console_text.cpp", "console_text.h", "roster.cpp", "roster.h"]
 
 
@@ -170,8 +171,10 @@ def test_on_a_phone_the_lesson_fits_and_taps_on_continue_complete_it(phone_page)
         if index < WAITS:
             page.wait_for_status(f"pause {index + 1} of")
             tap(page, "continue")
-            # A tap leaves the focus on the button: no keyboard pops up.
-            assert page.focused() == "continue"
+            # A tap leaves the focus on the button: no keyboard pops up. The
+            # last one ends the lesson, and Continue hands it to Start again.
+            assert page.focused() in (("continue",) if index < WAITS - 1
+                                      else ("continue", "start-again"))
     assert page.wait_for_status("ended") == "The lesson has ended (exit status 0)."
 
 
@@ -189,7 +192,7 @@ def test_a_chosen_experiment_runs_in_view_and_takes_the_keys(browser, page_url, 
     browser.get(page_url)
     browser.get_log("browser")
     page = Page(browser)
-    assert page.wait_for_status("pause 1 of") == f"Waiting for Enter at pause 1 of {WAITS}."
+    assert page.wait_for_status("pause 1 of") == f"Waiting for a key at pause 1 of {WAITS}."
     # Experiment 8 is near the end of the list, far below the terminal.
     title = next(button.text for button in page.driver.find_elements(
         page.by.CSS_SELECTOR, "#experiment-list button") if button.text.startswith("8. "))
@@ -202,7 +205,7 @@ def test_a_chosen_experiment_runs_in_view_and_takes_the_keys(browser, page_url, 
         else:
             button.click()
     page.choose_experiment(title, choose)
-    assert page.wait_for_status("pause 1 of").startswith("Waiting for Enter at pause 1 of")
+    assert page.wait_for_status("pause 1 of").startswith("Waiting for a key at pause 1 of")
     for element_id in ("terminal", "continue", "status"):
         assert in_window(page, element_id), f"#{element_id} is out of the window"
     if metrics["mobile"]:
@@ -213,11 +216,11 @@ def test_a_chosen_experiment_runs_in_view_and_takes_the_keys(browser, page_url, 
         # The keys go to the terminal, as they come, without a click there.
         assert page.focused() == "terminal"
         page.driver.switch_to.active_element.send_keys(page.keys.ENTER)
-    assert page.wait_for_status("pause 2 of").startswith("Waiting for Enter at pause 2 of")
+    assert page.wait_for_status("pause 2 of").startswith("Waiting for a key at pause 2 of")
     assert browser.get_log("browser") == []
 
 
-def test_a_slow_network_shows_how_far_the_load_is_and_asks_for_enter_only_when_waiting(
+def test_a_slow_network_shows_how_far_the_load_is_and_asks_for_a_key_only_when_waiting(
         browser, page_url):
     first_visit(browser, page_url)
     browser.execute_cdp_cmd("Network.enable", {})
@@ -238,15 +241,15 @@ def test_a_slow_network_shows_how_far_the_load_is_and_asks_for_enter_only_when_w
             while rows and not rows[-1]:
                 rows.pop()
             seen.append(status)
-            if "Enter" in status:
-                assert rows == first, "asked for Enter before the lesson was there"
+            if "Waiting" in status:
+                assert rows == first, "asked for a key before the lesson was there"
                 break
             time.sleep(0.02)
     finally:
         browser.execute_cdp_cmd("Network.emulateNetworkConditions", {
             "offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
         browser.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": False})
-    assert seen[-1] == f"Waiting for Enter at pause 1 of {WAITS}."
+    assert seen[-1] == f"Waiting for a key at pause 1 of {WAITS}."
     loading = [status for status in seen if status.startswith("Loading the lesson…")]
     assert any(status.endswith("%") for status in loading), seen
 
@@ -292,7 +295,7 @@ def test_a_failed_load_says_so_in_plain_words_and_can_be_tried_again(
         page.start_again()
         first = expected_screens(True)[0]
         assert page.wait_for(first) == first
-        assert page.wait_for_status("pause 1") == f"Waiting for Enter at pause 1 of {WAITS}."
+        assert page.wait_for_status("pause 1") == f"Waiting for a key at pause 1 of {WAITS}."
     browser.get_log("browser")
 
 

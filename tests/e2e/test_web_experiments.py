@@ -63,7 +63,7 @@ def test_each_experiment_runs_on_the_page_as_a_native_build_does(page, experimen
     pauses = [prompt.end() for prompt in PROMPT.finditer(output)]
     pause = 1
     while "ended" not in page.wait_for_status(f"pause {pause} of", "ended"):
-        assert page.status().startswith(f"Waiting for Enter at pause {pause} of"), page.status()
+        assert page.status().startswith(f"Waiting for a key at pause {pause} of"), page.status()
         rows = screen_after(output[:pauses[pause - 1]], waiting=True)
         assert page.wait_for(rows) == rows, f"pause {pause}"
         page.type(page.keys.ENTER)
@@ -84,5 +84,5 @@ def test_each_experiment_runs_on_the_page_as_a_native_build_does(page, experimen
 
     page.driver.find_element(page.by.ID, "back-to-lesson").click()
     assert page.wait_for(expected_screens(True)[0]) == expected_screens(True)[0]
-    assert page.wait_for_status("pause 1 of") == f"Waiting for Enter at pause 1 of {WAITS}."
+    assert page.wait_for_status("pause 1 of") == f"Waiting for a key at pause 1 of {WAITS}."
     assert not page.driver.find_elements(page.by.CSS_SELECTOR, "#source .line.changed")

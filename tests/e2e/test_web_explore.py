@@ -151,10 +151,14 @@ def test_each_statement_draws_libstdcxx_tree_and_marks_the_names_compared(page):
         listed = page.driver.execute_script(
             "return Array.from(document.querySelectorAll('#explore-compared li'),"
             " (li) => li.textContent);")
-        assert listed == compared
+        # A name that the statement erased is listed as erased.
+        held = {line.split(" | ")[0] for line in trees[number - 1]}
+        assert listed == [f"{name}, erased" if name not in keys and name in held else name
+                          for name in compared]
         caption = page.driver.find_element(page.by.ID, "explore-tree-caption").text
         if lines:
-            assert f"{len(lines)} entries, height " in caption
+            assert f"{len(lines)} {'entry' if len(lines) == 1 else 'entries'}, height " \
+                in caption
             assert f"the search compared {len(compared)} name" in caption
         assert said[-1] == caption, "the caption is announced with the answer"
         assert explorer.step() == (number, number)
@@ -284,3 +288,56 @@ def test_a_short_session_in_each_engine(any_page):
     assert "Milo Ferris was erased" in explorer.said()
     any_page.driver.find_element(any_page.by.ID, "explore-back").click()
     assert any(line.startswith("Milo Ferris |") for line in drawn(any_page.driver)[0])
+
+
+# A fixture of steps and what each one's caption must name: the change that
+# its own statement made, and none for step 0.
+CAPTION_STEPS = [
+    ('roster["Ann Lee"] = \'B\';', {"Ann Lee was inserted."}, False),
+    ('roster.find("Kwame Ito");', set(), False),
+    ('roster["Bea Okon"] = \'C\';', {"Bea Okon's grade changed from 'A' to 'C'."}, False),
+    ('roster.fnd("Bea Okon");', set(), True),
+    ('roster.erase("Ann Lee");', {"Ann Lee was erased"}, False),
+    ('roster.size();', set(), False),
+]
+CHANGE = re.compile(r"\S+ \S+ was inserted\.|\S+ \S+'s grade changed from '.' to '.'\."
+                    r"|\S+ \S+ was erased")
+
+
+def test_back_and_forward_caption_each_step_by_its_own_statement(page):
+    explorer = Explorer(page)
+    explorer.open()
+
+    def shown():
+        """The caption, the marks on the drawing and the compared list."""
+        return (page.driver.find_element(page.by.ID, "explore-tree-caption").text,
+                drawn(page.driver)[1], page.driver.execute_script(
+                    "return Array.from(document.querySelectorAll('#explore-compared li'),"
+                    " (li) => li.textContent);"))
+    # As each statement is entered, what it shows is its own.
+    first = [shown()]
+    for statement, _, _ in CAPTION_STEPS:
+        explorer.enter(statement)
+        first.append(shown())
+    n = len(CAPTION_STEPS)
+    expected = [(set(), "Step 0: the roster as map-explore starts")] + [
+        (changes, f"Step {k}: map-explore refused the line" if refused
+         else f"Step {k}: the tree as the statement left it")
+        for k, (_, changes, refused) in enumerate(CAPTION_STEPS, start=1)]
+
+    def check(k):
+        caption = page.driver.find_element(page.by.ID, "explore-tree-caption").text
+        changes, status = expected[k]
+        assert set(CHANGE.findall(caption)) == changes, f"step {k}: {caption}"
+        assert explorer.status().startswith(status), f"step {k}: {explorer.status()}"
+        assert explorer.step() == (k, n)
+        assert shown() == first[k], f"step {k}"
+
+    back = page.driver.find_element(page.by.ID, "explore-back")
+    forward = page.driver.find_element(page.by.ID, "explore-forward")
+    for k in range(n - 1, -1, -1):
+        back.click()
+        check(k)
+    for k in range(1, n + 1):
+        forward.click()
+        check(k)

@@ -55,7 +55,7 @@ def test_a_reload_without_a_network_runs_the_lesson_and_an_experiment_fetched_be
     page = Page(browser)
     with served(web) as url:
         browser.get(url)
-        assert page.wait_for_status("pause 1 of") == f"Waiting for Enter at pause 1 of {WAITS}."
+        assert page.wait_for_status("pause 1 of") == f"Waiting for a key at pause 1 of {WAITS}."
         assert len(controlled(page)) == 1
         first, second = titles(page)[:2]
         ended = run_experiment(page, first)
@@ -118,7 +118,7 @@ def test_the_manifest_makes_the_page_installable(browser, request, tmp_path):
     page = Page(browser)
     with served(request.config.getoption("--web")) as url:
         browser.get(url)
-        assert page.wait_for_status("pause 1 of") == f"Waiting for Enter at pause 1 of {WAITS}."
+        assert page.wait_for_status("pause 1 of") == f"Waiting for a key at pause 1 of {WAITS}."
         controlled(page)
         manifest = browser.execute_cdp_cmd("Page.getAppManifest", {})
         assert manifest["errors"] == [], manifest["errors"]

@@ -46,7 +46,7 @@ def test_the_tree_drawn_at_each_pause_is_the_maps_own(page):
     trees = expected_trees()
     for index, rows in enumerate(expected_screens(True)):
         assert page.wait_for(rows) == rows, f"screen {index}"
-        said = (f"Waiting for Enter at pause {index + 1} of {WAITS}." if index < WAITS
+        said = (f"Waiting for a key at pause {index + 1} of {WAITS}." if index < WAITS
                 else "The lesson has ended (exit status 0).")
         assert page.wait_for_status(said) == said
         assert drawn_tree(page) == trees[index], f"the tree at screen {index}"
@@ -67,8 +67,8 @@ def test_the_tree_drawn_at_each_pause_is_the_maps_own(page):
                 assert f"{key}, grade {grade}, {color}" in told
             assert "red" in told and "black" in told
         if index == 3:
-            assert caption.endswith("Milo Ferris was erased: Tessa Quill, the next name in "
-                                    "order, took its place.")
+            assert "Milo Ferris was erased: Tessa Quill, the next name in order, took its " \
+                "place." in caption
             ran = ran_lines(page)
             assert 'roster.erase("Milo Ferris");' in ran and "displayRoster();" not in ran
             assert ran_lines(page, "roster.cpp") == []

@@ -5,6 +5,7 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
+const { classify } = require('./asides.js');
 
 const options = process.argv.slice(2).filter((word) => word.startsWith('--experiment='));
 const [template, output, ...sources] = process.argv.slice(2).filter((word) => !options.includes(word));
@@ -28,10 +29,30 @@ const files = sources.map((file) => ({ file, name: path.basename(file) }))
 const listings = files.map(function ({ file, name }) {
   const id = 'source-' + name.replace(/[^A-Za-z0-9]/g, '-');
   // Each line is an element of its own, numbered from 1, so that the page
-  // can mark the lines that ran.
-  const lines = fs.readFileSync(file, 'utf8').split(/(?<=\n)/).map(
-    (line, index) => `<span class="line${changed(name, index + 1) ? ' changed' : ''}" ` +
-      `data-line="${index + 1}">${escape(line)}</span>`);
+  // can mark the lines that ran; the lines that are not about the map carry
+  // the class aside, the first of each group its note, and the map's
+  // operations the class map.
+  const texts = fs.readFileSync(file, 'utf8').split(/(?<=\n)/);
+  const kinds = classify(texts);
+  const lines = texts.map(function (line, index) {
+    const classes = ['line'];
+    if (changed(name, index + 1)) {
+      classes.push('changed');
+    }
+    if (kinds[index].kind !== null) {
+      classes.push('aside');
+    }
+    if (kinds[index].map) {
+      classes.push('map');
+    }
+    // The note stands over its group, indented as its first line is.
+    const indent = /^[ \t]*/.exec(line)[0];
+    const note = kinds[index].note === null ? ''
+      : ` data-aside="${escape(kinds[index].note).replace(/"/g, '&quot;')}"` +
+        (indent ? ` data-indent="${indent}"` : '');
+    return `<span class="${classes.join(' ')}" data-line="${index + 1}"${note}>` +
+      `${escape(line)}</span>`;
+  });
   // A listing scrolls inside itself: it takes the focus, so that the
   // keyboard can scroll it too, and is named by its heading.
   return `<h3 id="${id}">src/${escape(name)}</h3>\n` +

@@ -8,6 +8,10 @@ const list = document.getElementById('experiment-list');
 const panel = document.getElementById('experiment');
 const source = document.getElementById('source');
 const shippedSource = Array.from(source.childNodes);
+// Beside the terminal: which experiment runs, and what it changed.
+const running = document.getElementById('running-experiment');
+const startAgain = document.getElementById('start-again');
+const backToLesson = document.getElementById('back-to-lesson');
 
 // Text from the docs, with `code` in backticks shown as code.
 function setText(element, text) {
@@ -65,6 +69,12 @@ async function choose(number, button, run) {
   }));
   // The page's own build output, from its own folder.
   source.innerHTML = listings;
+  setText(running.querySelector('#running-title'), experiment.title);
+  running.querySelector('.before').textContent = experiment.before;
+  running.querySelector('.after').textContent = experiment.after;
+  running.hidden = false;
+  startAgain.textContent = `Start experiment ${number} again`;
+  backToLesson.hidden = false;
   run(folder);
 }
 
@@ -72,9 +82,12 @@ async function choose(number, button, run) {
 // folder ('' for the lesson as shipped) once its source is under the
 // terminal.
 export function offerExperiments(run) {
-  document.getElementById('back-to-lesson').addEventListener('click', function () {
+  backToLesson.addEventListener('click', function () {
     mark(null);
     panel.hidden = true;
+    running.hidden = true;
+    startAgain.textContent = 'Start the lesson again';
+    backToLesson.hidden = true;
     source.replaceChildren(...shippedSource);
     run('');
   });

@@ -7,6 +7,7 @@
 // the lesson's own statements, read from the main.cpp shown on the page.
 import { startExplorer } from './explore-run.js';
 import { offerField } from './explore-field.js';
+import { comparedItems, noKeyMatched } from './moments.js';
 import { createConsole } from './terminal.js';
 import { showTree } from './tree.js';
 
@@ -20,7 +21,7 @@ const forward = document.getElementById('explore-forward');
 const comparedList = document.getElementById('explore-compared');
 
 // Step 0 is the roster as the program starts; step k the roster after the
-// kth statement: { statement, tree, compared, caption }.
+// kth statement: { statement, tree, compared, out, refused, caption }.
 const steps = [];
 let shown = 0;
 // The section's terminal: null until first opened, then the promise of it.
@@ -44,18 +45,22 @@ function announce(lines) {
 }
 
 // Shows step k: its tree (gliding from the one shown before), its
-// compared names and the statement that made it.
+// compared names and the statement that made it. Its caption names the
+// change from step k - 1 to step k, whichever step was shown before: Back
+// and Forward tell each statement's own work.
 function show(k) {
   const step = steps[k];
-  const before = steps[shown] ? steps[shown].tree : null;
-  step.caption = showTree(figure, step.tree, k === shown ? null : before,
-                          { compared: step.compared });
+  const drawn = steps[shown] && shown !== k ? steps[shown].tree : null;
+  const before = k > 0 ? steps[k - 1].tree : null;
+  const note = k > 0 ? noKeyMatched(step.statement, step.out, step.tree) : null;
+  step.caption = showTree(figure, step.tree, before, { compared: step.compared, drawn, note });
   shown = k;
-  comparedList.replaceChildren(...step.compared.map(function (name) {
-    const item = document.createElement('li');
-    item.textContent = name;
-    return item;
-  }));
+  comparedList.replaceChildren(...comparedItems(step.compared, step.tree, before).map(
+    function (text) {
+      const item = document.createElement('li');
+      item.textContent = text;
+      return item;
+    }));
   comparedList.hidden = step.compared.length === 0;
   const n = steps.length - 1;
   stepText.textContent = k === 0 ? `Step 0 of ${n}: the roster as map-explore starts`
@@ -65,11 +70,27 @@ function show(k) {
   return step.caption;
 }
 
+// What the status says of a step shown again with Back or Forward.
+function stepStatus(k) {
+  if (k === 0) {
+    return 'Step 0: the roster as map-explore starts, before any statement.';
+  }
+  return steps[k].refused ? `Step ${k}: map-explore refused the line: the map is unchanged.`
+                          : `Step ${k}: the tree as the statement left it.`;
+}
+
+// Back and Forward: another step, and what it was, said once.
+function showAgain(k) {
+  const caption = show(k);
+  say(stepStatus(k));
+  announce([stepText.textContent, caption]);
+}
+
 // The section's terminal, made once, when the section is first opened.
 function sectionConsole() {
   if (screenReady === null) {
     screenReady = createConsole(document.getElementById('explore-terminal'),
-                                { accepting: () => false, line: () => {} }, { readOnly: true });
+                                { accepting: () => false, key: () => {} }, { readOnly: true });
   }
   return screenReady;
 }
@@ -81,7 +102,7 @@ function start() {
       (screen) => startExplorer(screen, (far) => say(`Loading map-explore… ${far}`))).then(
       function (program) {
         steps.length = 0;
-        steps.push({ statement: '', tree: program.tree, compared: [] });
+        steps.push({ statement: '', tree: program.tree, compared: [], out: [] });
         shown = 0;
         show(0);
         say('Ready: type a statement, or choose an example.');
@@ -104,11 +125,11 @@ async function enter(statement) {
   const latest = steps.length - 1;
   screen.terminal.write(`\x1b[2mroster> \x1b[0m${statement}\n`);
   const answer = await program.run(statement);
-  const step = { statement, tree: answer.tree, compared: answer.compared };
-  steps.push(step);
-  shown = latest;
-  const caption = show(steps.length - 1);
   const refused = answer.errors.length > 0;
+  const step = { statement, tree: answer.tree, compared: answer.compared, out: answer.out,
+                 refused };
+  steps.push(step);
+  const caption = show(steps.length - 1);
   field.answered(statement, refused);
   let note = refused ? 'map-explore refused the line: the map is unchanged.' : 'Done.';
   if (earlier !== null) {
@@ -152,8 +173,8 @@ section.addEventListener('focusin', function () {
 field = offerField(document.getElementById('explore-form'),
                    document.getElementById('explore-input'),
                    section.querySelectorAll('#explore-examples button'), enterInTurn);
-back.addEventListener('click', () => show(shown - 1));
-forward.addEventListener('click', () => show(shown + 1));
+back.addEventListener('click', () => showAgain(shown - 1));
+forward.addEventListener('click', () => showAgain(shown + 1));
 document.getElementById('explore-replay').addEventListener('click', function () {
   for (const statement of ['roster.clear();', ...lessonStatements()]) {
     enterInTurn(statement);

@@ -8,14 +8,17 @@
 import { offerExperiments } from './experiments.js';
 import { instantiator, loadModule } from './loader.js';
 import { keepForOffline } from './offline.js';
-import { countPauses, markEndLines, markRanLines } from './ran.js';
+import { addedAfterKey, listedButErased } from './moments.js';
+import { comingLines, countPauses, markEndLines, markRanLines } from './ran.js';
+import { showRanExcerpt } from './ran-excerpt.js';
 import { createConsole } from './terminal.js';
 import { showTree } from './tree.js';
 
 const status = document.getElementById('status');
 const screenText = document.getElementById('screen-text');
-const encoder = new TextEncoder();
 const figure = document.getElementById('tree');
+const continueButton = document.getElementById('continue');
+const ranLines = document.getElementById('ran-lines');
 // On a touch screen a focused terminal brings up the keyboard: leave the
 // focus where the learner put it.
 const touch = window.matchMedia('(pointer: coarse)').matches;
@@ -33,7 +36,7 @@ let drawnTree = null;
 let screen = null;
 const screenReady = createConsole(document.getElementById('terminal'), {
   accepting: () => lesson !== null && lesson.running,
-  line: (text) => lesson.pressKeys(encoder.encode(text)),
+  key: (byte) => lesson.pressKeys([byte]),
 }).then((ready) => {
   screen = ready;
 });
@@ -49,13 +52,17 @@ function readTree(run) {
 
 // Once the terminal shows it all, at a pause or at the end: the tree and
 // the lines that ran (markLines) are shown, and the screen and the tree's
-// summary are announced at once.
-function showPause(markLines, tree, then) {
+// summary are announced at once. coming: the lines that the next key runs.
+function showPause(markLines, tree, coming, then) {
   screen.afterOutput(function () {
-    const summary = showTree(figure, tree, drawnTree);
+    const rows = screen.screenLines();
+    // Where the screen and the map seem to disagree, the caption says why.
+    const note = addedAfterKey(tree, coming) || listedButErased(tree, drawnTree, rows);
+    const summary = showTree(figure, tree, drawnTree, { note });
     drawnTree = tree;
     markLines();
-    const lines = screen.screenLines().filter((text) => text.trim() !== '');
+    showRanExcerpt(ranLines, source());
+    const lines = rows.filter((text) => text.trim() !== '');
     lines.push(summary);
     screenText.replaceChildren(...lines.map(function (text) {
       const line = document.createElement('p');
@@ -66,10 +73,26 @@ function showPause(markLines, tree, then) {
   });
 }
 
+// Continue, once the run has ended: disabled, and if it had the focus, the
+// focus goes on to Start again rather than to nowhere.
+function endContinue() {
+  const focused = document.activeElement === continueButton;
+  continueButton.disabled = true;
+  if (focused) {
+    document.getElementById('start-again').focus();
+  }
+}
+
+// The listing of main.cpp: the lesson's, or the experiment's shown instead.
+function source() {
+  return document.querySelector('#source [data-file="main.cpp"]');
+}
+
 async function start() {
   const attempt = ++starts;
   lesson = null;
   drawnTree = null;
+  continueButton.disabled = false;
   say('Loading the lesson…');
   // The module downloads and compiles while the terminal starts.
   const loading = loadModule(folder, 'map-lesson', (far) => {
@@ -94,8 +117,8 @@ async function start() {
     return;
   }
   // The pauses are the source's own reads of one key.
-  const source = document.querySelector('#source [data-file="main.cpp"]');
-  const pauses = countPauses(source);
+  const listing = source();
+  const pauses = countPauses(listing);
   const run = {
     running: false,
     instantiateWasm: instantiator(module.compiled),
@@ -119,8 +142,8 @@ async function start() {
     },
     onWait: (read) => {
       if (lesson === run) {
-        showPause(() => markRanLines(source, read), readTree(run),
-                  () => say(`Waiting for Enter at pause ${read} of ${pauses}.`));
+        showPause(() => markRanLines(listing, read), readTree(run), comingLines(listing, read),
+                  () => say(`Waiting for a key at pause ${read} of ${pauses}.`));
       }
     },
     // The last look at the roster, before exit destroys it, and how many
@@ -132,8 +155,10 @@ async function start() {
     onExit: (code) => {
       if (lesson === run) {
         lesson = null;
-        showPause(() => markEndLines(source, run.reads, code),
-                  run.lastTree || { root: null },
+        // Nothing is left to continue: Start again is what comes next.
+        endContinue();
+        showPause(() => markEndLines(listing, run.reads, code),
+                  run.lastTree || { root: null }, [],
                   () => say(`The lesson has ended (exit status ${code}).`));
       }
     },
@@ -141,6 +166,7 @@ async function start() {
       run.running = false;
       if (lesson === run) {
         lesson = null;
+        endContinue();
         say('The lesson stopped with an internal error. Start again runs it anew.');
       }
     },
@@ -154,7 +180,7 @@ async function start() {
 
 // Continue is the Enter key for those without one: the same key, sent
 // through the terminal as if typed there.
-document.getElementById('continue').addEventListener('click', function () {
+continueButton.addEventListener('click', function () {
   if (screen !== null) {
     screen.terminal.input('\r');
   }
@@ -162,10 +188,20 @@ document.getElementById('continue').addEventListener('click', function () {
 document.getElementById('start-again').addEventListener('click', start);
 start().then(keepForOffline);
 
+// The introduction says where the tree is: beside the terminal on a wide
+// screen, below it (and the lines that ran) on a narrow one.
+const runArea = document.querySelector('.run');
+const treeWhere = document.getElementById('tree-where');
+function placeTree() {
+  const below = figure.getBoundingClientRect().top >= runArea.getBoundingClientRect().bottom - 1;
+  treeWhere.textContent = below ? 'below them' : 'beside it';
+}
+placeTree();
+window.addEventListener('resize', placeTree);
+
 // A lesson chosen further down the page runs where the learner can see it:
 // the terminal, Continue and the status are scrolled into the window (and
 // the terminal takes the keys once the run starts, as at the first load).
-const runArea = document.querySelector('.run');
 offerExperiments(function (moduleFolder) {
   folder = moduleFolder;
   start();

@@ -99,7 +99,23 @@ export function markEndLines(listing, reads, status) {
   mark(listing, status === 1 ? thrownRange(all, from) : all.slice(from, end + 1));
 }
 
+// The lines of main marked as having run, without the bodies of the
+// functions they called.
+export function ranInMain(listing) {
+  return lines(listing).slice(landmarks(listing).start).filter(
+    (line) => line.classList.contains('ran'));
+}
+
 // How many pauses the listing of main makes.
 export function countPauses(listing) {
   return landmarks(listing).pauses.length;
+}
+
+// The texts of main's lines that run after the key of pause (1 for the
+// first) until the next pause or main's return: what that key sets going.
+export function comingLines(listing, pause) {
+  const all = lines(listing);
+  const { pauses, end } = landmarks(listing);
+  const next = pause < pauses.length ? pauses[pause] : end;
+  return all.slice(pauses[pause - 1] + 1, next + 1).map((line) => line.textContent);
 }

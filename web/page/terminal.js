@@ -1,7 +1,9 @@
-// The terminal on the page (xterm.js): as wide as the page allows, taking
-// keys as a line-buffered console does, and letting Tab move on to the
+// The terminal on the page (xterm.js): as wide as the page allows, handing
+// each key to the program as it is pressed, and letting Tab move on to the
 // rest of the page as it does everywhere else.
 import { FitAddon, Terminal } from './widget.js';
+
+const encoder = new TextEncoder();
 
 // Every line of the lesson fits in this many columns (the longest has 47);
 // on a narrow screen the font shrinks until they do.
@@ -31,7 +33,7 @@ function characterWidth(element) {
 function fittingFont(element, width) {
   const style = getComputedStyle(element);
   const room = element.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
-  const size = Math.floor((LARGEST_FONT * Math.floor(room / width)) / MIN_COLUMNS);
+  const size = Math.floor((LARGEST_FONT * room) / (width * MIN_COLUMNS));
   return { size: Math.max(SMALLEST_FONT, Math.min(LARGEST_FONT, size)), room };
 }
 
@@ -42,7 +44,7 @@ function nextTask() {
 }
 
 // The console in element, once the terminal is ready: keys.accepting() says
-// whether a program takes keys now; keys.line(text) hands it a finished line.
+// whether a program takes keys now; keys.key(byte) hands it one key.
 // A console with options.readOnly shows output only: its program's input
 // comes from elsewhere on the page, so it takes no keys, no cursor and no
 // Tab stop.
@@ -59,6 +61,10 @@ export async function createConsole(element, keys, options = {}) {
                                          Math.floor(first.room / (width * first.size / LARGEST_FONT)))),
     rows: ROWS, convertEol: true, fontFamily: FONT, fontSize: first.size,
     disableStdin: !!options.readOnly,
+    // A console that takes keys runs the lesson, which clears the screen and
+    // its scrollback before each listing, and each screen fits the rows: it
+    // keeps no scrollback, and so no scrollbar takes room from the text.
+    ...(options.readOnly ? {} : { scrollback: 0 }),
   });
   const fit = new FitAddon();
   terminal.loadAddon(fit);
@@ -98,13 +104,12 @@ export async function createConsole(element, keys, options = {}) {
   fitWidth();
   window.addEventListener('resize', fitWidth);
 
-  // The line being typed: a console hands it over only at Enter.
-  let line = '';
-
-  // Keys as a console gives them: echoed as typed, Backspace edits the line,
-  // and Enter ends it; the line then reaches the program with its line end,
-  // so a letter and Enter are two characters, and end two waits. Arrow and
-  // function keys arrive as escape sequences: the console ignores them.
+  // "Press any key" on the page means any key: each one reaches the program
+  // at once, as one character, so that one key ends one pause. Enter is the
+  // line end; a key is echoed as typed, and ends its row as Enter does.
+  // Arrow and function keys arrive as escape sequences, Backspace as DEL:
+  // none is a character to hand over. The lesson reads one byte a pause, so
+  // a key beyond ASCII (several bytes in UTF-8) is handed over as its first.
   terminal.onData(function (data) {
     if (!keys.accepting() || data.startsWith('\x1b')) {
       return;
@@ -112,16 +117,10 @@ export async function createConsole(element, keys, options = {}) {
     for (const key of data) {
       if (key === '\r') {
         terminal.write('\r\n');
-        keys.line(line + '\n');
-        line = '';
-      } else if (key === '\x7f' || key === '\b') {
-        if (line.length > 0) {
-          line = line.slice(0, -1);
-          terminal.write('\b \b');
-        }
-      } else if (key >= ' ') {
-        line += key;
-        terminal.write(key);
+        keys.key(10);
+      } else if (key >= ' ' && key !== '\x7f') {
+        terminal.write(`${key}\r\n`);
+        keys.key(encoder.encode(key)[0]);
       }
     }
   });
@@ -130,7 +129,6 @@ export async function createConsole(element, keys, options = {}) {
     terminal,
     clear() {
       terminal.reset();
-      line = '';
     },
     // Calls back once everything written so far is on the screen: parsed,
     // and then drawn in the next frame.

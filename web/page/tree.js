@@ -216,7 +216,7 @@ function summary(root, nodes, changes, compared) {
     return 'The roster is empty: the map holds no nodes yet.';
   }
   const levels = height(root);
-  let text = `${nodes.length} entries, height ${levels}`;
+  let text = `${nodes.length} ${nodes.length === 1 ? 'entry' : 'entries'}, height ${levels}`;
   if (compared) {
     text += `; the search compared ${compared.length} ${compared.length === 1 ? 'name' : 'names'}` +
       ` (at most ${levels} to find any name).`;
@@ -251,8 +251,12 @@ function summary(root, nodes, changes, compared) {
 }
 
 // Draws tree ({root} or {error}) into the figure (an svg in a scroller, a
-// figcaption and a ul); before is the tree last drawn there, or null;
-// marks.compared, if given, the names the last search compared, in order.
+// figcaption and a ul); before is the tree as it was before the statements
+// that made this one, or null, and the caption names what changed from it;
+// marks.compared, if given, the names the last search compared, in order;
+// marks.drawn, if given, the tree last drawn there, which the nodes glide
+// from (by default before: shown step after step, they are the same);
+// marks.note, if given, what the caption adds about this moment.
 // Returns the summary line.
 export function showTree(figure, tree, before, marks = {}) {
   const svg = figure.querySelector('svg');
@@ -278,7 +282,7 @@ export function showTree(figure, tree, before, marks = {}) {
     changes: new Map([...changes.inserted.map((node) => [node.key, 'inserted']),
                       ...changes.changed.map(([node]) => [node.key, 'changed'])]),
   });
-  glide(svg, centres, before);
+  glide(svg, centres, marks.drawn === undefined ? before : marks.drawn);
   offerScrolling(scroller);
   if (tree.root !== null && scroller.scrollWidth > scroller.clientWidth) {
     // A tree wider than its figure shows its root, where every search starts.
@@ -287,6 +291,7 @@ export function showTree(figure, tree, before, marks = {}) {
   if (tree.root !== null) {
     list.append(listItem(tree.root, 'root: '));
   }
-  caption.textContent = summary(tree.root, nodes, changes, marks.compared);
+  caption.textContent = summary(tree.root, nodes, changes, marks.compared) +
+    (marks.note ? ` ${marks.note}` : '');
   return caption.textContent;
 }

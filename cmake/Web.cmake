@@ -117,7 +117,8 @@ target_sources(map-explore PRIVATE ${web_module}/terminal.cpp)
 target_compile_options(explore_core PRIVATE -fexceptions)
 map_lesson_web_module(map-explore ${MAP_LESSON_WEB_DIR}/explore NAME map-explore
     READS ${CMAKE_BINARY_DIR}/asyncify-reads-explore.txt READER explore_web.cpp
-    EXPORT_NAME createExplorer EXPORTS _comparedNamesJson CATCH_EXCEPTIONS)
+    EXPORT_NAME createExplorer EXPORTS _comparedNamesJson _sessionInputRoom _sessionProgram
+    CATCH_EXCEPTIONS)
 # The files of the modules fetched only when asked for, and the targets that
 # make them, for the worker's build id and the web zip; each experiment adds
 # its own (cmake/WebExperiments.cmake).
@@ -153,7 +154,8 @@ function(map_lesson_web_file source destination)
 endfunction()
 
 foreach(file page.css loader.js widget.js terminal.js tree.js ran.js ran-excerpt.js moments.js
-        page.js experiments.js offline.js explore.js explore-run.js explore-field.js)
+        page.js experiments.js offline.js session-keep.js explore.js explore-run.js
+        explore-field.js explore-glance.js explore-share.js)
     map_lesson_web_file(${web_page}/${file} ${file})
 endforeach()
 map_lesson_web_file(${xterm_dir}/lib/xterm.js xterm/xterm.js)

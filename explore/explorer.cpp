@@ -1,6 +1,7 @@
 #include "explorer.h"
 
 #include <algorithm>
+#include <array>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -22,14 +23,20 @@ bool NotingLess::operator()(const std::string& left, const std::string& right) c
     return left < right;
 }
 
+const std::array<Student, 6> lessonStudents{{
+    {"Tessa Quill", 'B'},
+    {"Bea Okon", 'A'},
+    {"Milo Ferris", 'C'},
+    {"Hanne Solberg", 'A'},
+    {"Kwame Ito", 'B'},
+    {"Dario Venn", 'D'},
+}};
+
 void startRoster()
 {
-    roster["Tessa Quill"] = 'B';
-    roster["Bea Okon"] = 'A';
-    roster["Milo Ferris"] = 'C';
-    roster["Hanne Solberg"] = 'A';
-    roster["Kwame Ito"] = 'B';
-    roster["Dario Venn"] = 'D';
+    for (const Student& student : lessonStudents) {
+        roster[student.name] = student.grade;
+    }
     // The start is not a statement of the learner's.
     comparedNames.clear();
 }

@@ -4,6 +4,7 @@
 
 #include "statement.h"
 
+#include <array>
 #include <cstddef>
 #include <map>
 #include <ostream>
@@ -31,6 +32,14 @@ extern std::vector<std::string> comparedNames;
 
 // The roster holds at most this many students.
 constexpr std::size_t maxEntries = 100;
+
+// The lesson's six students, in the lesson's order, with their grades.
+struct Student {
+    const char* name;
+    char grade;
+};
+
+extern const std::array<Student, 6> lessonStudents;
 
 // The lesson's six students, inserted in the lesson's order with the
 // subscript, so that the first tree is the lesson's.

@@ -1,5 +1,6 @@
 // map-explore: the learner's own std::map, one C++ statement a line, each
 // answered with its value and the names its search compared.
+#include "cpp_program.h"
 #include "explorer.h"
 #include "statement.h"
 #include "terminal.h"
@@ -17,9 +18,6 @@
 #include <vector>
 
 namespace {
-
-// A line holds at most this many bytes; a longer one is refused whole.
-constexpr std::size_t maxLineBytes = 200;
 
 enum class LineRead { line, tooLong, end };
 
@@ -77,6 +75,7 @@ void refuse(const std::string& where, const std::string& reason)
 void printUsage()
 {
     std::cout << "Usage: map-explore [FILE]...\n"
+                 "       map-explore --cpp [FILE]...\n"
                  "       map-explore --help | --version\n"
                  "Your own std::map: the lesson's class roster, a std::map from each student's\n"
                  "name to a grade, on which each C++ statement you type runs as it would in a\n"
@@ -87,6 +86,7 @@ void printUsage()
               << typingKeys()
               << "\n"
                  "Options:\n"
+                 "  --cpp      write the statements out as one C++ program, and end\n"
                  "  --help     show this help and end\n"
                  "  --version  show the version and end\n"
                  "\n"
@@ -222,10 +222,31 @@ int runFiles(const std::vector<std::string>& files)
     return anyRefused ? 1 : 0;
 }
 
+// --cpp: the statements of standard input, or of the files in turn, written
+// out as one C++ program.
+int writeProgram(const std::vector<std::string>& files)
+{
+    std::string statements;
+    for (const std::string& name : files) {
+        std::ifstream file(name, std::ios::binary);
+        if (!file) {
+            return reportFailure(name + ": " + std::strerror(errno));
+        }
+        statements.append(std::istreambuf_iterator<char>(file), {});
+    }
+    if (files.empty()) {
+        statements.assign(std::istreambuf_iterator<char>(std::cin), {});
+    }
+    std::cout << cppProgram(statements);
+    std::cout.flush();
+    return 0;
+}
+
 // The command line: the options, then the files.
 struct Options {
     bool help = false;
     bool version = false;
+    bool cpp = false;
     std::vector<std::string> files;
 };
 
@@ -242,6 +263,8 @@ bool readOptions(const std::vector<std::string>& arguments, Options& options)
             options.help = true;
         } else if (argument == "--version") {
             options.version = true;
+        } else if (argument == "--cpp") {
+            options.cpp = true;
         } else {
             std::cerr << "map-explore: unknown option '" << argument
                       << "'; try 'map-explore --help'\n";
@@ -273,6 +296,9 @@ try {
     if (options.version) {
         std::cout << "map-explore " << version << '\n';
         return 0;
+    }
+    if (options.cpp) {
+        return writeProgram(options.files);
     }
 
     startRoster();

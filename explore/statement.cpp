@@ -534,12 +534,12 @@ Statement readStatement(const std::string& line)
 
 namespace {
 
-// Walks the line as shownLine shows it, handing each piece shown to `show`
-// with the byte of the line it starts at; false once the cut is reached.
+// Walks the line as shownLine shows its first `shownBytes` bytes, handing
+// each piece shown to `show` with the byte of the line it starts at; false
+// once the cut is reached.
 template <typename Show>
-bool walkShown(const std::string& line, Show show)
+bool walkShown(const std::string& line, std::size_t shownBytes, Show show)
 {
-    constexpr std::size_t shownBytes = 60;
     for (std::size_t pos = 0; pos < line.size();) {
         const std::size_t length = utf8Length(line, pos);
         // A byte that starts no character is shown alone.
@@ -562,25 +562,25 @@ bool walkShown(const std::string& line, Show show)
 
 } // namespace
 
-std::string shownLine(const std::string& line)
+std::string shownLine(const std::string& line, std::size_t shownBytes)
 {
     std::string shown;
-    const bool whole = walkShown(
-        line, [&shown](std::size_t, const std::string& piece, std::size_t) { shown += piece; });
+    const bool whole = walkShown(line, shownBytes,
+        [&shown](std::size_t, const std::string& piece, std::size_t) { shown += piece; });
     return whole ? shown : shown + "...";
 }
 
-std::size_t shownColumn(const std::string& line, std::size_t offset)
+std::size_t shownColumn(const std::string& line, std::size_t offset, std::size_t shownBytes)
 {
     std::size_t column = 0;
     std::size_t found = std::string::npos;
-    const bool whole
-        = walkShown(line, [&](std::size_t pos, const std::string&, std::size_t columns) {
-              if (pos == offset) {
-                  found = column;
-              }
-              column += columns;
-          });
+    const bool whole = walkShown(
+        line, shownBytes, [&](std::size_t pos, const std::string&, std::size_t columns) {
+            if (pos == offset) {
+                found = column;
+            }
+            column += columns;
+        });
     if (offset >= line.size() && whole) {
         return column;
     }

@@ -55,18 +55,21 @@ extern const std::vector<Form> statementForms;
 // A name holds 1 to this many bytes once its escapes are read.
 constexpr std::size_t maxNameBytes = 40;
 
+// A line holds at most this many bytes; a longer one is refused whole.
+constexpr std::size_t maxLineBytes = 200;
+
 Statement readStatement(const std::string& line);
 
-// The line as it may be shown on a terminal: its first 60 bytes, cut between
-// two characters and then ended with "...", with every control byte and
-// every byte that is not UTF-8 written as \xHH, so that no escape sequence
-// typed or piped in reaches the terminal.
-std::string shownLine(const std::string& line);
+// The line as it may be shown on a terminal: its first `shownBytes` bytes,
+// cut between two characters and then ended with "...", with every control
+// byte and every byte that is not UTF-8 written as \xHH, so that no escape
+// sequence typed or piped in reaches the terminal.
+std::string shownLine(const std::string& line, std::size_t shownBytes = 60);
 
-// The column of shownLine(line) at which the line's byte at `offset` is
-// shown (line.size() for the end of the line), or std::string::npos when
-// the cut left it out.
-std::size_t shownColumn(const std::string& line, std::size_t offset);
+// The column of shownLine(line, shownBytes) at which the line's byte at
+// `offset` is shown (line.size() for the end of the line), or
+// std::string::npos when the cut left it out.
+std::size_t shownColumn(const std::string& line, std::size_t offset, std::size_t shownBytes = 60);
 
 // What Tab adds to a line being typed: the text to insert at the cursor, and
 // the choices to list when more than one fits what is typed.

@@ -70,8 +70,8 @@ def first_visit(browser, url):
         "origin": origin, "storageTypes": "service_workers,cache_storage"})
 
 
-@pytest.fixture(scope="session")
-def browser():
+def start_chromium(profile):
+    """Headless Chromium with its own profile folder."""
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
 
@@ -79,7 +79,6 @@ def browser():
     driver_path = os.environ.get("MAP_LESSON_CHROMEDRIVER") or shutil.which("chromedriver")
     if not chromium or not driver_path:
         pytest.fail("needs chromium and chromedriver (Debian's chromium, chromium-driver)")
-    profile = tempfile.mkdtemp(prefix="map-lesson-chromium-")
     options = webdriver.ChromeOptions()
     options.binary_location = chromium
     for flag in ("--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -90,10 +89,31 @@ def browser():
         # Chromium's sandbox refuses to start as root.
         options.add_argument("--no-sandbox")
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    driver = webdriver.Chrome(service=Service(driver_path), options=options)
+    return webdriver.Chrome(service=Service(driver_path), options=options)
+
+
+@pytest.fixture(scope="session")
+def browser():
+    profile = tempfile.mkdtemp(prefix="map-lesson-chromium-")
+    driver = start_chromium(profile)
     yield driver
     driver.quit()
     shutil.rmtree(profile, ignore_errors=True)
+
+
+@pytest.fixture(autouse=True)
+def no_session_left(request):
+    """Drops the explorer's session that a test left in the page's storage
+    (the page reopens a kept session), so that the next test starts without."""
+    yield
+    if "browser" in request.fixturenames and "page_url" in request.fixturenames:
+        origin = request.getfixturevalue("page_url").split("/index.html")[0]
+        request.getfixturevalue("browser").execute_cdp_cmd(
+            "Storage.clearDataForOrigin", {"origin": origin, "storageTypes": "local_storage"})
+    for engine in ("webkit", "firefox"):
+        if engine in request.fixturenames:
+            with contextlib.suppress(Exception):  # a page of another origin, or none
+                request.getfixturevalue(engine).execute_script("window.localStorage.clear();")
 
 
 @pytest.fixture(scope="session")

@@ -381,12 +381,18 @@ def test_on_a_phone_taps_on_the_examples_and_run_drive_the_explorer(phone_page):
     examples = page.driver.find_elements(page.by.CSS_SELECTOR, "#explore-examples button")
     for number, text in enumerate(['roster["Ada Lind"] = \'A\';', 'roster.find("Kwame Ito");',
                                    'roster.erase("Milo Ferris");'], start=1):
+        # The examples fold into one line: a tap opens them, a choice folds them again.
+        page.driver.execute_script(
+            "document.getElementById('explore-examples-heading').scrollIntoView({block: 'center'});")
+        tap(page, "explore-examples-heading")
         button = next(b for b in examples if b.text == text)
         page.driver.execute_script("arguments[0].id = 'explore-example';"
                                    "arguments[0].scrollIntoView({block: 'center'});", button)
         tap(page, "explore-example")
         page.driver.execute_script("arguments[0].removeAttribute('id');", button)
         assert page.driver.find_element(page.by.ID, "explore-input").get_attribute("value") == text
+        assert not page.driver.execute_script(
+            "return document.querySelector('.explore-examples').open;")
         page.driver.execute_script(
             "document.getElementById('explore-run').scrollIntoView({block: 'center'});")
         tap(page, "explore-run")

@@ -1,6 +1,7 @@
 // map-explore's roster and its record of the last search, for the page: the
 // tree through the same reader as the lesson's, and the names that the
 // comparator noted, as the program keeps them.
+#include "cpp_program.h"
 #include "explorer.h"
 #include "tree_reader.h"
 
@@ -30,4 +31,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* comparedNamesJson()
     }
     json += "]";
     return json.c_str();
+}
+
+// The session's statements, as the page typed them into the program: the
+// page writes their bytes into this room of `size` bytes, then asks for the
+// program. Bytes, not a C string: a line from a link may hold a NUL byte,
+// which the program reads, and refuses, as any other.
+static std::string sessionInput;
+
+extern "C" EMSCRIPTEN_KEEPALIVE char* sessionInputRoom(std::size_t size)
+{
+    sessionInput.assign(size, '\0');
+    return sessionInput.data();
+}
+
+// The session as one C++ program, by the same generator as map-explore
+// --cpp, valid until the next call: "Download as C++" gives these bytes.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* sessionProgram()
+{
+    static std::string program;
+    program = cppProgram(sessionInput);
+    return program.c_str();
 }

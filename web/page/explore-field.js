@@ -44,6 +44,9 @@ export function offerField(form, field, examples, onStatement) {
     button.addEventListener('click', function () {
       field.value = button.textContent;
       recalled = entered.length;
+      // The examples fold away again, and Enter runs the one chosen.
+      button.closest('details')?.removeAttribute('open');
+      field.focus();
     });
   }
 

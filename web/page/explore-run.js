@@ -7,20 +7,53 @@ import { instantiator, loadModule } from './loader.js';
 
 const encoder = new TextEncoder();
 
+// A line longer than the terminal is broken at a space outside a name's
+// quotes, so that no name is cut in two; the rest is indented.
+export function wrapped(text, columns) {
+  const lines = [];
+  let rest = Array.from(text);
+  let indent = '';
+  while (indent.length + rest.length > columns) {
+    let inName = false;
+    let cut = -1;
+    for (let i = 0; i < rest.length && indent.length + i <= columns; i++) {
+      if (inName && rest[i] === '\\') {
+        i++;
+      } else if (rest[i] === '"') {
+        inName = !inName;
+      } else if (rest[i] === ' ' && !inName && i > 0) {
+        cut = i;
+      }
+    }
+    if (cut < 0) {
+      break;
+    }
+    lines.push(indent + rest.slice(0, cut).join(''));
+    rest = rest.slice(cut + 1);
+    indent = '  ';
+  }
+  lines.push(indent + rest.join(''));
+  return lines.join('\n');
+}
+
 function readJson(run, reader) {
   return JSON.parse(run.UTF8ToString(reader()));
 }
 
 // Starts the program in screen; onProgress hears how far the download has
 // come. Resolves, once the program waits for its first line, to
-// { tree, run(line) }, where run(line) resolves to { out, errors, tree,
-// compared, ended } once the program has answered that line.
+// { tree, run(line), cppProgram() }, where run(line) resolves to { out,
+// errors, tree, compared, ended } once the program has answered that line,
+// and cppProgram() gives the lines run so far as one C++ program, the bytes
+// that map-explore --cpp writes for them.
 export async function startExplorer(screen, onProgress) {
   const module = await loadModule('explore/', 'map-explore', onProgress);
   return new Promise(function (resolve, reject) {
     // The line being answered: what the program wrote for it so far.
     let answer = null;
     let started = false;
+    // Every line handed to the program, in order: its standard input.
+    const typed = [];
     const run = {
       running: false,
       instantiateWasm: instantiator(module.compiled),
@@ -28,7 +61,7 @@ export async function startExplorer(screen, onProgress) {
         run.running = true;
       },
       print: (text) => {
-        screen.terminal.write(text + '\n');
+        screen.terminal.write(wrapped(text, screen.terminal.cols) + '\n');
         answer?.out.push(text);
       },
       // The program's own standard error, in red; the runtime's messages
@@ -45,16 +78,18 @@ export async function startExplorer(screen, onProgress) {
         const tree = readJson(run, run._rosterTree);
         if (!started) {
           started = true;
-          resolve({ tree, run: answerLine });
+          resolve({ tree, run: answerLine, cppProgram });
           return;
         }
         // A refused line runs nothing: the names noted are another statement's.
         const compared = answer.errors.length > 0 ? [] : readJson(run, run._comparedNamesJson);
         finish({ tree, compared, ended: false });
       },
-      // The last look at the roster, before exit destroys it.
+      // The last look at the roster, and the session's program, before
+      // exit destroys the program's globals.
       onMainReturn: () => {
         run.lastTree = readJson(run, run._rosterTree);
+        run.lastProgram = generate();
       },
       onExit: () => {
         run.running = false;
@@ -83,8 +118,21 @@ export async function startExplorer(screen, onProgress) {
     function answerLine(line) {
       return new Promise(function (answered) {
         answer = { out: [], errors: [], resolve: answered };
+        typed.push(line);
         run.pressKeys(encoder.encode(`${line}\n`));
       });
+    }
+
+    // The program's generator, handed the bytes of its own standard input.
+    function generate() {
+      const bytes = encoder.encode(typed.map((line) => `${line}\n`).join(''));
+      const room = run._sessionInputRoom(bytes.length);
+      run.HEAPU8.set(bytes, room);
+      return run.UTF8ToString(run._sessionProgram());
+    }
+
+    function cppProgram() {
+      return run.running ? generate() : run.lastProgram;
     }
 
     module.create(run);

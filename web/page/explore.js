@@ -5,9 +5,14 @@
 // order. Every step is kept: Back and Forward show the tree after any
 // earlier statement without running anything. "Replay the lesson" enters
 // the lesson's own statements, read from the main.cpp shown on the page.
+// The session is kept in the browser's storage and reopened at the next
+// visit, shared as a link, and taken home as a C++ program.
 import { startExplorer } from './explore-run.js';
 import { offerField } from './explore-field.js';
 import { comparedItems, noKeyMatched } from './moments.js';
+import { bringIntoView, nodeBox, nodeOfInterest } from './explore-glance.js';
+import { keepStatements, keptStatements, linkedStatements } from './session-keep.js';
+import { copyLink, downloadProgram } from './explore-share.js';
 import { createConsole } from './terminal.js';
 import { showTree } from './tree.js';
 
@@ -31,6 +36,16 @@ let explorer = null;
 // Statements wait their turn: each runs once the one before is answered.
 let queue = Promise.resolve();
 let field = null;
+// The statements typed into the program since it started: the session that
+// is kept, shared and downloaded.
+const session = [];
+// The program last started, which still gives its session's C++ once ended.
+let current = null;
+// Said once, the first time the browser would not keep the session.
+let keepingLost = false;
+// While a session is typed in again, it is kept only once it is whole: a
+// reload halfway through must not keep half of it.
+let keepingPaused = false;
 
 function say(text) {
   status.textContent = text;
@@ -53,7 +68,8 @@ function show(k) {
   const drawn = steps[shown] && shown !== k ? steps[shown].tree : null;
   const before = k > 0 ? steps[k - 1].tree : null;
   const note = k > 0 ? noKeyMatched(step.statement, step.out, step.tree) : null;
-  step.caption = showTree(figure, step.tree, before, { compared: step.compared, drawn, note });
+  step.caption = showTree(figure, step.tree, before,
+                          { compared: step.compared, drawn, note, focus: step.focus });
   shown = k;
   comparedList.replaceChildren(...comparedItems(step.compared, step.tree, before).map(
     function (text) {
@@ -89,8 +105,10 @@ function showAgain(k) {
 // The section's terminal, made once, when the section is first opened.
 function sectionConsole() {
   if (screenReady === null) {
+    // Ten rows: the latest answers, with the tree beside or below them in view.
     screenReady = createConsole(document.getElementById('explore-terminal'),
-                                { accepting: () => false, key: () => {} }, { readOnly: true });
+                                { accepting: () => false, key: () => {} },
+                                { readOnly: true, rows: 10 });
   }
   return screenReady;
 }
@@ -104,6 +122,8 @@ function start() {
         steps.length = 0;
         steps.push({ statement: '', tree: program.tree, compared: [], out: [] });
         shown = 0;
+        session.length = 0;
+        current = program;
         show(0);
         say('Ready: type a statement, or choose an example.');
         return program;
@@ -127,9 +147,12 @@ async function enter(statement) {
   const answer = await program.run(statement);
   const refused = answer.errors.length > 0;
   const step = { statement, tree: answer.tree, compared: answer.compared, out: answer.out,
-                 refused };
+                 refused, focus: nodeOfInterest(steps[latest].tree, answer.tree,
+                                                answer.compared, statement) };
   steps.push(step);
   const caption = show(steps.length - 1);
+  session.push(statement);
+  const kept = keepingPaused || keepStatements(session);
   field.answered(statement, refused);
   let note = refused ? 'map-explore refused the line: the map is unchanged.' : 'Done.';
   if (earlier !== null) {
@@ -140,6 +163,15 @@ async function enter(statement) {
     explorer = null;
     note = 'map-explore has ended; the next statement starts it anew, with the lesson\'s six.';
   }
+  if (!kept && !keepingLost) {
+    keepingLost = true;
+    note += ' This browser does not keep the session (its storage is full or turned off): ' +
+      'a reload starts afresh, but Copy link keeps it.';
+  }
+  // The answer, the node it is about and the caption in the window at once.
+  bringIntoView([document.getElementById('explore-terminal').getBoundingClientRect(),
+                 step.focus === null ? null : nodeBox(figure, step.focus),
+                 figure.querySelector('figcaption').getBoundingClientRect()]);
   say(note);
   announce([...answer.out, ...answer.errors, caption]);
 }
@@ -147,6 +179,55 @@ async function enter(statement) {
 function enterInTurn(statement) {
   queue = queue.then(() => enter(statement)).catch((error) => console.warn(error));
   return queue;
+}
+
+// A fresh map-explore, with the lesson's six and no step: the old program is
+// let go, waiting for a line that never comes.
+async function startAnew() {
+  await explorer?.catch(() => {});
+  explorer = null;
+  (await sectionConsole()).clear();
+  await start();
+}
+
+// Types statements into a fresh program one by one, as the field would,
+// and then says what was done.
+function typeSession(statements, done) {
+  queue = queue.then(function () {
+    keepingPaused = true;
+    return startAnew();
+  }).catch((error) => console.warn(error));
+  for (const statement of statements) {
+    enterInTurn(statement);
+  }
+  queue = queue.then(function () {
+    keepingPaused = false;
+    // A program that could not start typed nothing: the kept session stays.
+    if (session.length > 0 || statements.length === 0) {
+      keepStatements(session);
+    }
+    say(done);
+  });
+}
+
+// A link's statements replace the session; a link that cannot be run says
+// why and runs nothing. Either way the fragment is dropped, so that a reload
+// reopens the session as it is by then, from storage.
+function openLink() {
+  const linked = linkedStatements(window.location.hash);
+  if (linked === null) {
+    return false;
+  }
+  window.history.replaceState(null, '', window.location.pathname + window.location.search);
+  section.open = true;
+  if (linked.error) {
+    queue = queue.then(start).then(() => say(linked.error)).catch(() => say(linked.error));
+  } else {
+    const count = linked.statements.length;
+    typeSession(linked.statements, `The link's ${count} ` +
+      `${count === 1 ? 'statement' : 'statements'} ran: Back goes through each step.`);
+  }
+  return true;
 }
 
 // The lesson's own statements, as main.cpp on the page writes them: each
@@ -175,13 +256,39 @@ field = offerField(document.getElementById('explore-form'),
                    section.querySelectorAll('#explore-examples button'), enterInTurn);
 back.addEventListener('click', () => showAgain(shown - 1));
 forward.addEventListener('click', () => showAgain(shown + 1));
+document.getElementById('explore-copy-link').addEventListener('click', async function () {
+  say(await copyLink(session.slice(), document.getElementById('explore-link')));
+});
+document.getElementById('explore-download').addEventListener('click', async function () {
+  await queue;
+  const program = current ?? await start();
+  downloadProgram(program.cppProgram());
+  say('The session as a C++ program: roster-session.cpp.');
+});
+// Once the statement before has run: it keeps the session it ran in.
+document.getElementById('explore-start-over').addEventListener('click', function () {
+  queue = queue.then(function () {
+    keepStatements([]);
+    return startAnew();
+  }).then(() => say('Started over: the lesson\'s six, nothing kept.'))
+    .catch((error) => console.warn(error));
+});
+window.addEventListener('hashchange', openLink);
 document.getElementById('explore-replay').addEventListener('click', function () {
   for (const statement of ['roster.clear();', ...lessonStatements()]) {
     enterInTurn(statement);
   }
 });
 // This script is fetched when the section is first opened, after that
-// toggle: the program starts now.
-if (section.open) {
-  start().catch(() => {});
+// toggle: the program starts now, with the session of a link, or else the
+// one kept from the last visit.
+if (!openLink()) {
+  const kept = keptStatements();
+  if (kept.length > 0) {
+    typeSession(kept, `The session kept from the last visit (${kept.length} ` +
+      `${kept.length === 1 ? 'statement' : 'statements'}) ran again: Back goes through each ` +
+      'step; Start over clears it.');
+  } else if (section.open) {
+    start().catch(() => {});
+  }
 }

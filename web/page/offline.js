@@ -6,5 +6,14 @@ export function keepForOffline() {
   if (!('serviceWorker' in navigator)) {
     return;
   }
-  navigator.serviceWorker.register('service-worker.js').catch((error) => console.warn(error));
+  // What this page fetched before the worker ran it (the explorer, opened
+  // by a link at the first visit) is handed to the worker to keep as well.
+  function handOverFetched() {
+    navigator.serviceWorker.controller?.postMessage({
+      keep: performance.getEntriesByType('resource').map((entry) => entry.name),
+    });
+  }
+  navigator.serviceWorker.addEventListener('controllerchange', handOverFetched);
+  navigator.serviceWorker.register('service-worker.js').then(handOverFetched)
+    .catch((error) => console.warn(error));
 }

@@ -6,6 +6,7 @@
 // source the page shows by then. The page's one module script: it imports
 // the others.
 import { offerExperiments } from './experiments.js';
+import { explorerAsked, linkedStatements } from './session-keep.js';
 import { instantiator, loadModule } from './loader.js';
 import { keepForOffline } from './offline.js';
 import { addedAfterKey, listedButErased } from './moments.js';
@@ -234,5 +235,14 @@ function openExplorer() {
   });
 }
 explorer.addEventListener('toggle', openExplorer);
+// A link to a session, or a session kept from the last visit, opens it.
+if (explorerAsked()) {
+  explorer.open = true;
+}
+window.addEventListener('hashchange', function () {
+  if (linkedStatements(window.location.hash) !== null) {
+    explorer.open = true;
+  }
+});
 // Opened before this script ran, it had no one to tell.
 openExplorer();

@@ -52,6 +52,17 @@ async function networkFirst(request) {
   }
 }
 
+// The files a page fetched before this worker ran it, each kept unless it
+// already is; one the network no longer gives is left out.
+self.addEventListener('message', function (event) {
+  const urls = Array.isArray(event.data?.keep) ? event.data.keep : [];
+  event.waitUntil(caches.open(CACHE).then((cache) => Promise.all(urls
+    .filter((url) => new URL(url).origin === self.location.origin)
+    .map((url) => cache.match(url)
+      .then((kept) => kept || cache.add(new Request(url, { cache: 'no-cache' })))
+      .catch(() => {})))));
+});
+
 self.addEventListener('fetch', function (event) {
   const { request } = event;
   if (request.method === 'GET' && new URL(request.url).origin === self.location.origin) {

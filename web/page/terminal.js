@@ -47,7 +47,7 @@ function nextTask() {
 // whether a program takes keys now; keys.key(byte) hands it one key.
 // A console with options.readOnly shows output only: its program's input
 // comes from elsewhere on the page, so it takes no keys, no cursor and no
-// Tab stop.
+// Tab stop. options.rows, if given, is its height in rows (else ROWS).
 // The widget starts in steps, the first after the page's first paint, its
 // font and columns chosen before it draws anything: measured at each font
 // size instead, it would draw itself anew for every size it tried.
@@ -56,10 +56,11 @@ export async function createConsole(element, keys, options = {}) {
   await nextTask();
   const width = characterWidth(element);
   const first = fittingFont(element, width);
+  const rows = options.rows || ROWS;
   const terminal = new Terminal({
     cols: Math.max(MIN_COLUMNS, Math.min(MAX_COLUMNS,
                                          Math.floor(first.room / (width * first.size / LARGEST_FONT)))),
-    rows: ROWS, convertEol: true, fontFamily: FONT, fontSize: first.size,
+    rows, convertEol: true, fontFamily: FONT, fontSize: first.size,
     disableStdin: !!options.readOnly,
     // A console that takes keys runs the lesson, which clears the screen and
     // its scrollback before each listing, and each screen fits the rows: it
@@ -98,7 +99,7 @@ export async function createConsole(element, keys, options = {}) {
       size--;
     }
     if (Math.min(columns, MAX_COLUMNS) !== terminal.cols) {
-      terminal.resize(Math.min(columns, MAX_COLUMNS), ROWS);
+      terminal.resize(Math.min(columns, MAX_COLUMNS), rows);
     }
   }
   fitWidth();

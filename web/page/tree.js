@@ -256,7 +256,8 @@ function summary(root, nodes, changes, compared) {
 // marks.compared, if given, the names the last search compared, in order;
 // marks.drawn, if given, the tree last drawn there, which the nodes glide
 // from (by default before: shown step after step, they are the same);
-// marks.note, if given, what the caption adds about this moment.
+// marks.note, if given, what the caption adds about this moment;
+// marks.focus, if given, the key of the node to keep in view.
 // Returns the summary line.
 export function showTree(figure, tree, before, marks = {}) {
   const svg = figure.querySelector('svg');
@@ -285,8 +286,12 @@ export function showTree(figure, tree, before, marks = {}) {
   glide(svg, centres, marks.drawn === undefined ? before : marks.drawn);
   offerScrolling(scroller);
   if (tree.root !== null && scroller.scrollWidth > scroller.clientWidth) {
-    // A tree wider than its figure shows its root, where every search starts.
-    scroller.scrollLeft = centres.get(tree.root.key).x - scroller.clientWidth / 2;
+    // A tree wider than its figure shows its root, where every search
+    // starts, and the node in focus: both, when they fit, else that node.
+    const root = centres.get(tree.root.key).x;
+    const focus = centres.has(marks.focus) ? centres.get(marks.focus).x : root;
+    const fits = Math.abs(focus - root) + layout(nodes).box + 2 * BOX.gapX <= scroller.clientWidth;
+    scroller.scrollLeft = (fits ? (root + focus) / 2 : focus) - scroller.clientWidth / 2;
   }
   if (tree.root !== null) {
     list.append(listItem(tree.root, 'root: '));

@@ -1,0 +1,474 @@
+#include "cpp_program.h"
+
+#include "explorer.h"
+#include "statement.h"
+
+#include <array>
+#include <cstddef>
+#include <numeric>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The program's opening: what it is, and why it prints less than map-explore.
+const char* const opening
+    = R"(// roster-session.cpp: a session of map-explore, the lesson's roster with
+// the learner's own statements, as a program of its own. It starts with the
+// lesson's six students; each statement after them is one that map-explore
+// ran, written as it was typed, and prints the answer that map-explore gave.
+//
+// map-explore's roster compares names with a comparator that notes each name
+// it is handed, to show after each statement the names its search compared
+// ("compared with ...") and the moves that rebalanced its tree ("moves:
+// ..."). This roster is a plain std::map, which has no such comparator, so
+// those lines are not printed here. Every other answer is, line for line,
+// when this program is built with the same standard library as map-explore:
+// the message of at()'s exception is the library's.
+//
+// Build and run it with any C++17 compiler:
+//   c++ -std=c++17 -Wall -Wextra -o roster-session roster-session.cpp
+//   ./roster-session
+#include <cstddef>
+#include <iostream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+// Each student's full name mapped to a grade letter, kept in name order.
+using Roster = std::map<std::string, char>;
+
+Roster roster;
+)";
+
+// The helpers that print each kind of value as map-explore writes it, as C++
+// would write it; each one is written into the program only if it is used.
+enum Helper : unsigned {
+    nameLiteral = 1U << 0U,
+    gradeLiteral = 1U << 1U,
+    entryLiteral = 1U << 2U,
+    printGrade = 1U << 3U,
+    printCount = 1U << 4U,
+    printBool = 1U << 5U,
+    printPosition = 1U << 6U,
+    printInserted = 1U << 7U,
+    printOutOfRange = 1U << 8U,
+    displayRoster = 1U << 9U,
+    printHelp = 1U << 10U,
+};
+
+struct HelperText {
+    Helper helper;
+    const char* name;
+    unsigned uses; // the helpers it calls
+    const char* text;
+};
+
+const std::array<HelperText, 10> helperTexts{{
+    {nameLiteral, "nameLiteral", 0, R"(
+// A name as a string literal: "Kwame Ito", a quote or a backslash escaped.
+std::string nameLiteral(const std::string& name)
+{
+    std::string literal = "\"";
+    for (const char byte : name) {
+        if (byte == '"' || byte == '\\') {
+            literal += '\\';
+        }
+        literal += byte;
+    }
+    return literal + '"';
+}
+)"},
+    {gradeLiteral, "gradeLiteral", 0, R"(
+// A grade as a character literal: 'A', or '\0', the grade that the subscript
+// gives a name it inserts.
+std::string gradeLiteral(char grade)
+{
+    if (grade == '\0') {
+        return "'\\0'";
+    }
+    if (grade == '\'' || grade == '\\') {
+        return std::string("'\\") + grade + "'";
+    }
+    return std::string("'") + grade + "'";
+}
+)"},
+    {entryLiteral, "entryLiteral", nameLiteral | gradeLiteral, R"(
+// An entry, the map's pair of a name and a grade, as the pair's braces:
+// {"Kwame Ito", 'B'}.
+std::string entryLiteral(const Roster::value_type& entry)
+{
+    return "{" + nameLiteral(entry.first) + ", " + gradeLiteral(entry.second) + "}";
+}
+)"},
+    {printGrade, "printGrade", gradeLiteral, R"(
+void printGrade(char grade)
+{
+    std::cout << gradeLiteral(grade) << '\n';
+}
+)"},
+    {printCount, "printCount", 0, R"(
+// A count or a size: count() and erase() give 1 or 0, as a map holds each
+// name at most once.
+void printCount(std::size_t count)
+{
+    std::cout << count << '\n';
+}
+)"},
+    {printBool, "printBool", 0, R"(
+void printBool(bool value)
+{
+    std::cout << (value ? "true" : "false") << '\n';
+}
+)"},
+    {printPosition, "printPosition", entryLiteral, R"(
+// An iterator as the entry it points to, or as roster.end(), past the last.
+void printPosition(Roster::const_iterator position)
+{
+    if (position == roster.end()) {
+        std::cout << "roster.end()\n";
+    } else {
+        std::cout << entryLiteral(*position) << '\n';
+    }
+}
+)"},
+    {printInserted, "printInserted", entryLiteral, R"(
+// insert and its kin give the entry with that name and whether they inserted
+// it: false when the name was there already.
+void printInserted(const std::pair<Roster::iterator, bool>& result)
+{
+    std::cout << "{" << entryLiteral(*result.first) << ", "
+              << (result.second ? "true" : "false") << "}\n";
+}
+)"},
+    {printOutOfRange, "printOutOfRange", 0, R"(
+// What at() throws for a name that is not there: it never inserts one.
+void printOutOfRange(const std::out_of_range& error)
+{
+    std::cout << "std::out_of_range: " << error.what() << '\n';
+}
+)"},
+    {displayRoster, "displayRoster", 0, R"(
+// Every student in name order with the grade, and the class size, as the
+// lesson lists them: walking the map visits the names in order.
+void displayRoster()
+{
+    for (const auto& [name, grade] : roster) {
+        std::cout << name << "---->> " << grade << '\n';
+    }
+    std::cout << '\n' << "The class size is " << roster.size() << "\n\n";
+}
+)"},
+}};
+
+// The helper that prints the value of a statement, or none for a statement
+// with no value.
+Helper printerOf(Action action)
+{
+    switch (action) {
+    case Action::subscriptAssign:
+    case Action::subscript:
+    case Action::at:
+    case Action::atAssign:
+        return printGrade;
+    case Action::insert:
+    case Action::insertOrAssign:
+    case Action::emplace:
+    case Action::tryEmplace:
+        return printInserted;
+    case Action::find:
+    case Action::lowerBound:
+    case Action::upperBound:
+        return printPosition;
+    case Action::count:
+    case Action::erase:
+    case Action::size:
+        return printCount;
+    case Action::empty:
+        return printBool;
+    case Action::displayRoster:
+        return displayRoster;
+    case Action::help:
+        return printHelp;
+    default:
+        return Helper{};
+    }
+}
+
+// Each helper used, with every helper that it calls in turn: a helper calls
+// only those above it in the table, so one pass up from the end finds them all.
+unsigned withTheirUses(unsigned used)
+{
+    return std::accumulate(
+        helperTexts.rbegin(), helperTexts.rend(), used, [](unsigned all, const HelperText& helper) {
+            return (all & helper.helper) != 0U ? all | helper.uses : all;
+        });
+}
+
+// map-explore's help lists its forms; the program does the same, each form
+// as a raw string literal (none holds a ")" and a quote together).
+std::string helpText()
+{
+    std::string text
+        = "\n// map-explore's help: the statements it understands.\nvoid printHelp()\n{\n";
+    for (const Form& form : statementForms) {
+        text += "    std::cout << R\"(" + std::string(form.text) + ")\" << '\\n';\n";
+    }
+    return text + "}\n";
+}
+
+bool isBlank(char byte)
+{
+    return byte == ' ' || byte == '\t';
+}
+
+// The statement's expression: the line without the blanks around it and
+// without its semicolon, which map-explore does not require.
+std::string expressionOf(const std::string& line)
+{
+    std::size_t begin = 0;
+    std::size_t end = line.size();
+    while (begin < end && isBlank(line[begin])) {
+        ++begin;
+    }
+    while (end > begin && isBlank(line[end - 1])) {
+        --end;
+    }
+    if (end > begin && line[end - 1] == ';') {
+        --end;
+        while (end > begin && isBlank(line[end - 1])) {
+            --end;
+        }
+    }
+    return line.substr(begin, end - begin);
+}
+
+// The characters that make the order of the text around them differ from
+// its order in the file (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to
+// U+2069), by their UTF-8 bytes and their code point. A compiler warns of
+// them even in a comment, as they can make code read otherwise than it is.
+struct BidiControl {
+    const char* bytes;
+    const char* codePoint;
+};
+
+const std::array<BidiControl, 12> bidiControls{{
+    {"\xD8\x9C", "061C"},
+    {"\xE2\x80\x8E", "200E"},
+    {"\xE2\x80\x8F", "200F"},
+    {"\xE2\x80\xAA", "202A"},
+    {"\xE2\x80\xAB", "202B"},
+    {"\xE2\x80\xAC", "202C"},
+    {"\xE2\x80\xAD", "202D"},
+    {"\xE2\x80\xAE", "202E"},
+    {"\xE2\x81\xA6", "2066"},
+    {"\xE2\x81\xA7", "2067"},
+    {"\xE2\x81\xA8", "2068"},
+    {"\xE2\x81\xA9", "2069"},
+}};
+
+// The text with each such character written as its universal character
+// name, \uXXXX, which C++ reads as the same character.
+std::string withBidiNamed(const std::string& text)
+{
+    std::string named;
+    for (std::size_t pos = 0; pos < text.size();) {
+        bool found = false;
+        for (const BidiControl& control : bidiControls) {
+            const std::string bytes = control.bytes;
+            if (text.compare(pos, bytes.size(), bytes) == 0) {
+                named += std::string("\\u") + control.codePoint;
+                pos += bytes.size();
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            named += text[pos];
+            ++pos;
+        }
+    }
+    return named;
+}
+
+// A statement as code: as the learner typed it, except that in its string
+// literals the characters above are named, and a question mark that follows
+// another is escaped (\?), since two of them begin a trigraph, which C++17
+// no longer reads but compilers still warn of.
+std::string codeOf(const std::string& expression)
+{
+    std::string code;
+    for (const char byte : withBidiNamed(expression)) {
+        if (byte == '?' && !code.empty() && code.back() == '?') {
+            code += '\\';
+        }
+        code += byte;
+    }
+    return code;
+}
+
+// A refused line as the text of a comment: every control byte and every byte
+// that is not UTF-8 written as \xHH (so a line end or a backslash at the end
+// cannot run the comment on into the next line), the characters above named.
+std::string commentOf(const std::string& line, std::size_t bytes)
+{
+    std::string text = withBidiNamed(shownLine(line, bytes));
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
+    if (!text.empty() && text.back() == '\\') {
+        text.pop_back();
+        text += "\\x5C";
+    }
+    return text;
+}
+
+// How a statement is written into main: its value printed, and for at(),
+// which throws for a missing name, caught as map-explore catches it.
+std::string statementCode(const Statement& statement, const std::string& line)
+{
+    const std::string code = codeOf(expressionOf(line));
+    const Helper printer = printerOf(statement.action);
+    if (statement.action == Action::help) {
+        return "    // help: map-explore lists the statements it understands.\n"
+               "    printHelp();\n";
+    }
+    if (statement.action == Action::at || statement.action == Action::atAssign) {
+        return "    try {\n"
+               "        printGrade("
+            + code
+            + ");\n"
+              "    } catch (const std::out_of_range& error) {\n"
+              "        printOutOfRange(error);\n"
+              "    }\n";
+    }
+    if (printer == Helper{} || printer == displayRoster) {
+        return "    " + code + ";\n";
+    }
+    std::string name;
+    for (const HelperText& helper : helperTexts) {
+        if (helper.helper == printer) {
+            name = helper.name;
+        }
+    }
+    return "    " + name + "(" + code + ");\n";
+}
+
+bool insertsAName(Action action)
+{
+    switch (action) {
+    case Action::subscriptAssign:
+    case Action::subscript:
+    case Action::insert:
+    case Action::insertOrAssign:
+    case Action::emplace:
+    case Action::tryEmplace:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The program's main as it is written, line by line.
+struct Writing {
+    std::string body;
+    // The helpers its statements use.
+    unsigned used = 0;
+    // The names in the roster, followed only to know when map-explore
+    // refused a new name because the roster was full.
+    std::set<std::string> names;
+};
+
+// Writes one line of the session as map-explore takes it; false at quit,
+// where map-explore stops reading.
+bool writeLine(const std::string& line, Writing& writing)
+{
+    if (line.size() > maxLineBytes) {
+        // Its start is enough to tell which line it was.
+        constexpr std::size_t shownBytes = 60;
+        writing.body += "    // Refused by map-explore, a line over " + std::to_string(maxLineBytes)
+            + " bytes: " + commentOf(line, shownBytes) + "\n";
+        return true;
+    }
+    const Statement statement = readStatement(line);
+    if (statement.action == Action::quit) {
+        writing.body += "    // quit: map-explore stopped reading here.\n";
+        return false;
+    }
+    // An empty line, or a comment alone, does nothing.
+    if (statement.action == Action::blank) {
+        return true;
+    }
+    if (statement.action == Action::notUnderstood) {
+        writing.body += "    // Refused by map-explore, not understood: "
+            + commentOf(line, maxLineBytes) + "\n";
+        return true;
+    }
+    std::set<std::string>& names = writing.names;
+    if (insertsAName(statement.action) && names.size() >= maxEntries
+        && names.count(statement.name) == 0) {
+        writing.body += "    // Refused by map-explore, the roster being full ("
+            + std::to_string(maxEntries) + " entries): " + commentOf(line, maxLineBytes) + "\n";
+        return true;
+    }
+    if (insertsAName(statement.action)) {
+        names.insert(statement.name);
+    } else if (statement.action == Action::erase) {
+        names.erase(statement.name);
+    } else if (statement.action == Action::clear) {
+        names.clear();
+    }
+    writing.used |= printerOf(statement.action);
+    if (statement.action == Action::at || statement.action == Action::atAssign) {
+        writing.used |= printOutOfRange;
+    }
+    writing.body += statementCode(statement, line);
+    return true;
+}
+
+} // namespace
+
+std::string cppProgram(const std::string& input)
+{
+    Writing writing;
+    writing.body = "    // The lesson's six, each added with the subscript: it inserts the\n"
+                   "    // name, and the assignment stores the grade.\n";
+    for (const Student& student : lessonStudents) {
+        writing.body
+            += "    roster[\"" + std::string(student.name) + "\"] = '" + student.grade + "';\n";
+        writing.names.insert(student.name);
+    }
+    writing.body += "\n    // The session.\n";
+
+    // The lines as map-explore reads them: a last line without a line end is
+    // a line too.
+    for (std::size_t start = 0; start < input.size();) {
+        std::size_t end = input.find('\n', start);
+        if (end == std::string::npos) {
+            end = input.size();
+        }
+        std::string line = input.substr(start, end - start);
+        start = end + 1;
+        // A file written on Windows ends its lines with CR LF.
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (!writeLine(line, writing)) {
+            break;
+        }
+    }
+
+    std::string program = opening;
+    const unsigned used = withTheirUses(writing.used);
+    for (const HelperText& helper : helperTexts) {
+        if ((used & helper.helper) != 0U) {
+            program += helper.text;
+        }
+    }
+    if ((used & printHelp) != 0U) {
+        program += helpText();
+    }
+    return program + "\nint main()\n{\n" + writing.body + "    return 0;\n}\n";
+}

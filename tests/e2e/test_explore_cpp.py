@@ -1,0 +1,145 @@
+"""map-explore --cpp: a session written out as a C++ program, compiled by g++
+and by clang++ (with libstdc++ and with libc++) with every warning an error,
+run, and compared with map-explore's own answers for the same statements,
+less the lines that only its noting comparator can give."""
+
+import shutil
+import subprocess
+from pathlib import Path
+
+import pytest
+
+HERE = Path(__file__).parent
+FLAGS = ["-std=c++17", "-Wall", "-Wextra", "-Werror"]
+# Each compiler, and the library that its program's at() message comes from.
+COMPILERS = {
+    "g++": (["g++"], "libstdc++"),
+    "clang++": (["clang++"], "libstdc++"),
+    "clang++ -stdlib=libc++": (["clang++", "-stdlib=libc++"], "libc++"),
+}
+# Lines that come from map-explore's comparator, which a plain map has not.
+NOTED = (b"compared with ", b"moves: ", b"moves not shown: ")
+
+
+def answers(output):
+    return [line for line in output.split(b"\n") if not line.startswith(NOTED)]
+
+
+def program_for(explore, statements):
+    result = explore.run(["--cpp"], stdin=statements)
+    assert result.stderr == b""
+    assert result.returncode == 0
+    return result.stdout
+
+
+def build_and_run(compiler, source, folder):
+    command = COMPILERS[compiler][0]
+    if shutil.which(command[0]) is None:
+        pytest.fail(f"{command[0]} is not installed")
+    (folder / "roster-session.cpp").write_bytes(source)
+    built = subprocess.run(command + FLAGS + ["-o", "roster-session", "roster-session.cpp"],
+                           cwd=folder, capture_output=True, timeout=120, check=False)
+    assert built.returncode == 0, built.stderr.decode(errors="replace")
+    assert built.stderr == b"", "a warning"
+    ran = subprocess.run([str(folder / "roster-session")], capture_output=True, timeout=20,
+                         check=False)
+    assert ran.stderr == b""
+    assert ran.returncode == 0
+    return ran.stdout
+
+
+@pytest.fixture(scope="module")
+def session_program(explore):
+    return program_for(explore, (HERE / "explore_session.txt").read_bytes())
+
+
+@pytest.mark.parametrize("compiler", COMPILERS)
+def test_the_session_compiles_and_prints_map_explores_answers(
+        explore, request, session_program, compiler, tmp_path):
+    if explore.eol != b"\n":
+        pytest.skip("the program is compiled here, for this machine")
+    printed = build_and_run(compiler, session_program, tmp_path)
+    library = COMPILERS[compiler][1]
+    # The answers that map-explore gives when built with the same library...
+    expected = (HERE / f"explore_session.{library}.out").read_bytes()
+    assert answers(printed) == answers(expected)
+    # ...and, when it is the library of the map-explore under test, its own.
+    if library == request.config.getoption("--library"):
+        session = (HERE / "explore_session.txt").read_bytes()
+        assert answers(printed) == answers(explore.run(stdin=session).stdout)
+
+
+def test_each_accepted_statement_is_written_as_typed_and_each_refused_one_as_a_comment(
+        session_program):
+    program = session_program.decode()
+    main = program[program.index("int main()"):]
+    # The lesson's six come first, added with the subscript.
+    six = ["Tessa Quill", "Bea Okon", "Milo Ferris", "Hanne Solberg", "Kwame Ito", "Dario Venn"]
+    assert [main.index(f'roster["{name}"] = ') for name in six] == sorted(
+        main.index(f'roster["{name}"] = ') for name in six)
+    for typed in ['roster . find ( "Say \\"hi\\" \\\\o/" )', 'roster.try_emplace("Ines Roth", \'\\\\\')',
+                  'roster.at("Milo Ferris") = \'A\'', "roster.clear();", "displayRoster();"]:
+        assert typed in main, typed
+    assert '    // Refused by map-explore, not understood: roster.fnd("Bea Okon");\n' in main
+    assert "printHelp();" in main
+    # Nothing after quit was read.
+    assert main.rindex("roster.size()") < main.index("// quit")
+    assert main.endswith("// quit: map-explore stopped reading here.\n    return 0;\n}\n")
+    assert "compared with" in program.split("#include")[0]
+
+
+# Lines that a careless writer would turn into a program that does not
+# compile, or that does something else: with what map-explore answers.
+FILL = b"".join(b'roster["Student %02d"] = \'C\';\n' % n for n in range(92))
+HOSTILE = (
+    b'roster["Who??=x"] = \'?\';\r\n'                     # a trigraph, in a C++17 program
+    b'roster.find("Who???(");\n'
+    b'roster["Ali \xe2\x80\xae\xd8\xb9"] = \'A\';\n'      # a right-to-left override
+    b'roster.fnd("x") \\\n'                               # a comment that would run on
+    b'roster.size();\n'
+    b'roster.fnd("\xe2\x80\xae") \\   \n'
+    b'roster.size();\n'
+    b'roster.find("Bea\x00Okon");\n'                      # control bytes, not UTF-8
+    b'roster["Caf\xe9\r"] = \'A\';\n'
+    b'roster.find("*/ Bea");\n'
+    + b"x" * 300 + b"\\\n"                                # too long
+    + FILL                                                # with the two above, 100
+    + b'roster["Zed One"] = \'A\';\n'                     # the roster is full
+    b'roster.insert({"Zed One", \'A\'});\n'
+    b'roster["Student 07"] = \'A\';\n'
+    b'roster.erase("Student 00");\n'
+    b'roster.try_emplace("Zed One", \'A\');\n'
+    b'roster.at("Nobody");\n'
+    b'roster.at("Zed One") = \'\\0\';\n'
+    b"displayRoster();\n"
+    b"\tquit \n"
+    b'roster.clear();\n'
+    b"roster.size()")
+
+
+@pytest.mark.parametrize("compiler", ["g++", "clang++"])
+def test_hostile_lines_still_give_a_program_with_map_explores_answers(
+        explore, request, compiler, tmp_path):
+    if explore.eol != b"\n":
+        pytest.skip("the program is compiled here, for this machine")
+    program = program_for(explore, HOSTILE)
+    expected = explore.run(stdin=HOSTILE)
+    # The full roster refused the two new names; nothing after quit ran.
+    assert expected.stderr.count(b"the roster is full") == 2
+    printed = build_and_run(compiler, program, tmp_path)
+    if request.config.getoption("--library") == "libstdc++":
+        assert answers(printed) == answers(expected.stdout)
+    else:
+        # Only at()'s message is the library's.
+        def same(lines):
+            return [line.split(b":")[0] for line in lines]
+        assert same(answers(printed)) == same(answers(expected.stdout))
+    assert b"roster.size()" not in program.split(b"// quit")[1]
+    # Each bidirectional control is named, not written, even in a comment.
+    assert b"\xe2\x80\xae" not in program
+    assert program.count(b"\\u202E") == 2
+
+
+def test_the_program_does_not_depend_on_how_the_lines_end(explore):
+    lines = (HERE / "explore_session.txt").read_bytes()
+    assert program_for(explore, lines) == program_for(explore, lines.replace(b"\n", b"\r\n"))

@@ -570,12 +570,12 @@ std::string shownLine(const std::string& line, std::size_t shownBytes)
     return whole ? shown : shown + "...";
 }
 
-std::size_t shownColumn(const std::string& line, std::size_t offset, std::size_t shownBytes)
+std::size_t shownColumn(const std::string& line, std::size_t offset)
 {
     std::size_t column = 0;
     std::size_t found = std::string::npos;
     const bool whole = walkShown(
-        line, shownBytes, [&](std::size_t pos, const std::string&, std::size_t columns) {
+        line, shownBytesOnTerminal, [&](std::size_t pos, const std::string&, std::size_t columns) {
             if (pos == offset) {
                 found = column;
             }

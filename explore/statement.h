@@ -64,12 +64,13 @@ Statement readStatement(const std::string& line);
 // cut between two characters and then ended with "...", with every control
 // byte and every byte that is not UTF-8 written as \xHH, so that no escape
 // sequence typed or piped in reaches the terminal.
-std::string shownLine(const std::string& line, std::size_t shownBytes = 60);
+constexpr std::size_t shownBytesOnTerminal = 60;
+std::string shownLine(const std::string& line, std::size_t shownBytes = shownBytesOnTerminal);
 
-// The column of shownLine(line, shownBytes) at which the line's byte at
-// `offset` is shown (line.size() for the end of the line), or
-// std::string::npos when the cut left it out.
-std::size_t shownColumn(const std::string& line, std::size_t offset, std::size_t shownBytes = 60);
+// The column of shownLine(line) at which the line's byte at `offset` is
+// shown (line.size() for the end of the line), or std::string::npos when
+// the cut left it out.
+std::size_t shownColumn(const std::string& line, std::size_t offset);
 
 // What Tab adds to a line being typed: the text to insert at the cursor, and
 // the choices to list when more than one fits what is typed.

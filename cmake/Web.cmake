@@ -106,6 +106,8 @@ function(map_lesson_lesson_module target folder)
     endif()
     map_lesson_web_module(${target} ${folder} NAME map-lesson READS ${reads}
         READER lesson_tree.cpp EXPORT_NAME createLesson ${ARGN})
+    # The lesson's tree is read by map-explore's reader of every library's tree.
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/explore)
 endfunction()
 map_lesson_lesson_module(map-lesson ${MAP_LESSON_WEB_DIR})
 
@@ -117,8 +119,8 @@ target_sources(map-explore PRIVATE ${web_module}/terminal.cpp)
 target_compile_options(explore_core PRIVATE -fexceptions)
 map_lesson_web_module(map-explore ${MAP_LESSON_WEB_DIR}/explore NAME map-explore
     READS ${CMAKE_BINARY_DIR}/asyncify-reads-explore.txt READER explore_web.cpp
-    EXPORT_NAME createExplorer EXPORTS _comparedNamesJson _sessionInputRoom _sessionProgram
-    CATCH_EXCEPTIONS)
+    EXPORT_NAME createExplorer EXPORTS _comparedNamesJson _movesJson _sessionInputRoom
+    _sessionProgram CATCH_EXCEPTIONS)
 # The files of the modules fetched only when asked for, and the targets that
 # make them, for the worker's build id and the web zip; each experiment adds
 # its own (cmake/WebExperiments.cmake).

@@ -11,6 +11,7 @@
 Roster roster;
 std::string lookedUpName;
 std::vector<std::string> comparedNames;
+StatementMoves lastMoves;
 
 bool NotingLess::operator()(const std::string& left, const std::string& right) const
 {
@@ -50,8 +51,6 @@ void displayRoster(std::ostream& out)
     out << '\n' << "The class size is " << roster.size() << "\n\n";
 }
 
-namespace {
-
 // The answers are written as C++ values: a name as a string literal, a grade
 // as a character literal, an entry as the pair's braces.
 std::string nameLiteral(const std::string& name)
@@ -65,6 +64,8 @@ std::string nameLiteral(const std::string& name)
     }
     return literal + '"';
 }
+
+namespace {
 
 std::string gradeLiteral(char grade)
 {
@@ -112,6 +113,13 @@ bool insertsAMissingName(Action action)
     default:
         return false;
     }
+}
+
+// The grade that an inserting statement gives a name it adds: the
+// subscript alone adds it with '\0'.
+char gradeOfNewEntry(const Statement& statement)
+{
+    return statement.action == Action::subscript ? '\0' : statement.grade;
 }
 
 // What the statement's expression gives, as C++ would write it; empty for a
@@ -178,6 +186,8 @@ std::string answerOf(const Statement& statement, std::ostream& out)
         for (const Form& form : statementForms) {
             out << form.text << '\n';
         }
+        out << "moves: after a statement that attaches or removes a node, how the tree "
+               "rebalanced\n";
         return "";
     case Action::quit:
     case Action::blank:
@@ -192,6 +202,7 @@ std::string answerOf(const Statement& statement, std::ostream& out)
 void runStatement(const Statement& statement, std::ostream& out, std::ostream& errors)
 {
     lookedUpName = statement.name;
+    lastMoves = {};
 
     // A full roster takes no new name. Asking count() compares names too, but
     // those comparisons are not the statement's, which may not run at all:
@@ -203,6 +214,14 @@ void runStatement(const Statement& statement, std::ostream& out, std::ostream& e
         errors << "the roster is full (" << maxEntries << " entries); nothing was inserted\n";
         return;
     }
+
+    // The tree before is read only for a statement that may attach or
+    // remove a node.
+    const std::size_t sizeBefore = roster.size();
+    Tree before;
+    const bool mayChangeTree
+        = insertsAMissingName(statement.action) || statement.action == Action::erase;
+    const bool beforeRead = mayChangeTree && readRosterTree(before).empty();
 
     const std::string answer = answerOf(statement, out);
     if (!answer.empty()) {
@@ -216,4 +235,41 @@ void runStatement(const Statement& statement, std::ostream& out, std::ostream& e
         }
         out << '\n';
     }
+    showMoves(statement, beforeRead ? &before : nullptr, sizeBefore, out);
+}
+
+void showMoves(
+    const Statement& statement, const Tree* before, std::size_t sizeBefore, std::ostream& out)
+{
+    lastMoves = {};
+    const bool attached = insertsAMissingName(statement.action) && roster.size() == sizeBefore + 1;
+    const bool removed = statement.action == Action::erase && roster.size() + 1 == sizeBefore;
+    if (!attached && !removed) {
+        return;
+    }
+    lastMoves.changed = true;
+    Tree after;
+    if (before == nullptr || !readRosterTree(after).empty()) {
+        lastMoves.unchecked = "this standard library's tree cannot be read";
+    } else {
+        lastMoves.before = *before;
+        lastMoves.moves = attached
+            ? insertMoves(*before, statement.name, gradeOfNewEntry(statement))
+            : eraseMoves(*before, statement.name);
+        // Only moves that end at the map's own tree are shown.
+        if (!movesGive(*before, lastMoves.moves, after)) {
+            lastMoves.unchecked
+                = "worked out from the tree before, they do not give the map's own tree after";
+            lastMoves.moves.clear();
+        }
+    }
+    if (!lastMoves.unchecked.empty()) {
+        out << "moves not shown: " << lastMoves.unchecked << '\n';
+        return;
+    }
+    out << "moves: ";
+    for (std::size_t i = 0; i < lastMoves.moves.size(); ++i) {
+        out << (i == 0 ? "" : "; ") << moveText(lastMoves.moves[i]);
+    }
+    out << '\n';
 }

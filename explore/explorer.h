@@ -2,7 +2,9 @@
 // search is handed, and the running of one statement on them.
 #pragma once
 
+#include "moves.h"
 #include "statement.h"
+#include "tree.h"
 
 #include <array>
 #include <cstddef>
@@ -33,6 +35,29 @@ extern std::vector<std::string> comparedNames;
 // The roster holds at most this many students.
 constexpr std::size_t maxEntries = 100;
 
+// What the last statement did to the roster's tree, move by move.
+struct StatementMoves {
+    // Whether it attached or removed a node: a search, a grade change, clear
+    // (which frees every node without rebalancing) and a refused line do not.
+    bool changed = false;
+    // Why its moves are not shown, or "" when they were checked.
+    std::string unchecked;
+    // The real tree before the statement ran, and the moves, worked out from
+    // it, that give the real tree after it.
+    Tree before;
+    std::vector<Move> moves;
+};
+
+extern StatementMoves lastMoves;
+
+// The roster's real tree, copied into `tree`: why it cannot be read (this
+// standard library's tree is not one the reader knows, or it breaks a rule),
+// or "" once it is read.
+std::string readRosterTree(Tree& tree);
+
+// A name as a C++ string literal, as the answers write it.
+std::string nameLiteral(const std::string& name);
+
 // The lesson's six students, in the lesson's order, with their grades.
 struct Student {
     const char* name;
@@ -53,3 +78,11 @@ void displayRoster(std::ostream& out);
 // understood): its answer and the names it compared go to `out`, and a
 // refusal, the one line of its reason, to `errors`.
 void runStatement(const Statement& statement, std::ostream& out, std::ostream& errors);
+
+// After a statement has run on the roster whose tree was `before` (nullptr if
+// it could not be read) and which held sizeBefore entries: works out the
+// moves of a node it attached or removed, checks them against the roster's
+// tree now, keeps them in lastMoves and writes the moves line, or the one
+// line that says why they are not shown, to `out`.
+void showMoves(
+    const Statement& statement, const Tree* before, std::size_t sizeBefore, std::ostream& out);

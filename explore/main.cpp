@@ -111,6 +111,8 @@ enum class Next { goOn, quit };
 // shows a caret under the first byte not understood.
 Next runLine(const std::string& line, bool terminal, const std::string& where)
 {
+    // A refused line runs nothing: it leaves no moves of the statement before.
+    lastMoves = {};
     const Statement statement = readStatement(line);
     if (statement.action == Action::quit) {
         return Next::quit;
@@ -159,6 +161,7 @@ Next runScript(std::istream& input, const std::string& place, bool numbered)
         }
         const std::string where = numbered ? place + std::to_string(number) + ": " : "";
         if (read == LineRead::tooLong) {
+            lastMoves = {};
             refuse(where, tooLongReason());
         } else if (runLine(line, false, where) == Next::quit) {
             return Next::quit;
@@ -185,6 +188,7 @@ void runTerminal()
             return;
         }
         if (line.size() > maxLineBytes) {
+            lastMoves = {};
             refuse("", tooLongReason());
         } else if (runLine(line, true, "") == Next::quit) {
             return;

@@ -84,7 +84,8 @@ def test_the_keys_edit_the_line_and_go_through_the_history(screen):
     keys = terminal.keys
     # The subscript inserts the name; its search went down to Tessa Quill.
     keys.type("roster[\"Zoë Adler\"] = 'A';")
-    keys.enter("roster[\"Zoë Adler\"] = 'A';", ["'A'", compared("Milo Ferris", "Tessa Quill")])
+    keys.enter("roster[\"Zoë Adler\"] = 'A';", ["'A'", compared("Milo Ferris", "Tessa Quill"),
+                                                'moves: attach "Zoë Adler" right of "Tessa Quill"'])
     way = compared("Milo Ferris", "Tessa Quill", "Zoë Adler")
 
     # Left steps over the ë as one character: ten of them stand before it, and
@@ -266,6 +267,7 @@ def test_help_at_a_terminal_names_the_keys_after_the_forms(screen):
     terminal.keys.press("Enter")
     terminal.keys.wait_for_end([
         "displayRoster();", "help", "quit",
+        "moves: after a statement that attaches or removes a node, how the tree rebalanced",
         "Keys: Left, Right, Home, End, Ctrl-A, Ctrl-E, Backspace, Delete, Ctrl-K, Ctrl-U and",
         "Ctrl-W edit the line; Up and Down go through earlier lines, Ctrl-R searches them;",
         "Tab completes a statement or a name; Ctrl-L clears the screen; Ctrl-C drops the",

@@ -72,8 +72,10 @@ def test_files_run_in_turn_as_if_piped(explore, tmp_path, files, names, answers,
         (tmp_path / name).write_bytes(data)
     # The statements on standard input are not read when files are named.
     result = explore.run(names, stdin=b"roster.clear();\n", cwd=tmp_path)
+    # The lines that name what a search compared, and how the tree
+    # rebalanced, are left out.
     compared = [line for line in lines(explore, result.stdout)
-                if not line.startswith(b"compared with ")]
+                if not line.startswith((b"compared with ", b"moves: "))]
     assert compared == answers + [b""]
     assert lines(explore, result.stderr) == errors + [b""]
     assert result.returncode == status

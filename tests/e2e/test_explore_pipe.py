@@ -120,7 +120,7 @@ def test_a_bad_line_is_refused_in_one_line_with_its_reason_and_changes_nothing(
 
 # Lines that are no error: they do nothing, or end the program as quit does.
 # Each is put between two roster.size(); the answers leave out the lines
-# that name what a search compared.
+# that name what a search compared and how the tree rebalanced.
 QUIET_LINES = {
     "an empty line": (b"", [b"6", b"6"]),
     "spaces and a tab": (b"  \t ", [b"6", b"6"]),
@@ -137,7 +137,7 @@ QUIET_LINES = {
 def test_a_blank_line_or_a_comment_is_no_error_and_exit_ends(explore, line, answers):
     result = explore.run(stdin=b"roster.size();\n" + line + b"\nroster.size();\n")
     got = [answer for answer in lines_in(result.stdout, explore.eol)
-           if not answer.startswith(b"compared with ")]
+           if not answer.startswith((b"compared with ", b"moves: "))]
     assert got == answers + [b""]
     assert result.stderr == b""
     assert result.returncode == 0
@@ -212,7 +212,7 @@ def test_a_full_roster_refuses_a_new_name_and_takes_the_others(explore):
     # 94 lines fill it, line 95 asks its size, and each insert is refused.
     assert result.stderr == text(explore, b"".join(FULL % (96 + n) for n in range(len(INSERTS))))
     answers = [line for line in lines_in(result.stdout, explore.eol)
-               if not line.startswith(b"compared with ")]
+               if not line.startswith((b"compared with ", b"moves: "))]
     assert answers[94:] == [
         b"100",
         b"'A'",
@@ -227,15 +227,19 @@ def test_a_full_roster_refuses_a_new_name_and_takes_the_others(explore):
     assert result.returncode == 1
 
 
-# What a line of the output may be: an answer, a compared line, a line of a
-# listing or of help; and of standard error, one of the error lines.
+# What a line of the output may be: an answer, a compared line, a moves line,
+# a line of a listing or of help; and of standard error, one of the error lines.
 NAME = rb'"(?:[^"\\\x00-\x1f\x7f]|\\["\\])+"'
+MOVE = (rb"(?:attach " + NAME + rb" (?:(?:left|right) of " + NAME + rb"|as root)|recolor " + NAME
+        + rb" (?:red|black)|rotate (?:left|right) at " + NAME + rb"|unlink " + NAME + rb"|replace "
+        + NAME + rb" with " + NAME + rb")")
 GRADE = rb"'(?:[ -&(-\[\]-~]|\\['\\0])'"
 ENTRY = rb"\{" + NAME + rb", " + GRADE + rb"\}"
 ANSWER = re.compile(
     rb"\d+|" + GRADE + b"|" + ENTRY + rb"|roster\.end\(\)|true|false|\{" + ENTRY
     + rb", (?:true|false)\}|std::out_of_range: map::at.*|compared with " + NAME
-    + b"(?:, " + NAME + rb")*|.*---->> [\x00 -~]|The class size is \d+|")
+    + b"(?:, " + NAME + rb")*|moves: " + MOVE + rb"(?:; " + MOVE + rb")*"
+    + rb"|.*---->> [\x00 -~]|The class size is \d+|")
 ERROR = re.compile(
     rb"map-explore: line \d+: (?:`[^\x00-\x1f\x7f]*`: [^\x00-\x1f\x7f]+"
     rb"|line too long: a line holds at most 200 bytes"

@@ -1,17 +1,22 @@
-// The lesson's roster, for the page's reader of the tree.
+// The lesson's roster, for the page: its tree through the same reader as
+// map-explore's (explore/tree_reader.h).
 #include "roster.h"
+#include "tree_json.h"
 #include "tree_reader.h"
 
 #include <emscripten/emscripten.h>
 
 #include <string>
 
-template struct treeReader::ReachTree<Roster, &Roster::__tree_>;
+// libc++'s tree is a private member of the map: named once, here.
+template struct treeReading::ReachTree<Roster, &Roster::__tree_>;
 
 // The roster's tree as JSON, valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* rosterTree()
 {
     static std::string json;
-    json = treeReader::treeJson(roster);
+    Tree tree;
+    const std::string error = treeReading::readTree(roster, tree);
+    json = treeJson::readJson(error, tree);
     return json.c_str();
 }

@@ -4,6 +4,9 @@ page is served from 127.0.0.1; each statement is a lookup, so the map stays
 at 100 entries. The time is taken in the page, from the keydown of Enter to
 the drawing of the tree (and, as the learner sees it, to the next frame
 after it). Enter in the field submits its form: the script submits it so.
+Then, for statements that change the tree, the time from Enter to the
+first of its moves drawn: an erase from the 100 entries, and the insert
+that makes them 100 again.
 
 Usage: explore_page.py WEB_FOLDER [RUNS]
 """
@@ -28,6 +31,27 @@ const observer = new MutationObserver(function () {
   requestAnimationFrame(() => done([drawn, performance.now() - start]));
 });
 observer.observe(svg, { childList: true });
+const start = performance.now();
+field.form.requestSubmit();
+"""
+
+# The first move is drawn when its item becomes the current step.
+ENTER_TO_FIRST_MOVE = """
+const done = arguments[arguments.length - 1];
+const field = document.getElementById('explore-input');
+const moves = document.getElementById('explore-moves');
+field.value = arguments[0];
+const observer = new MutationObserver(function () {
+  if (moves.querySelector('li[aria-current="step"]') === null) {
+    return;
+  }
+  observer.disconnect();
+  const drawn = performance.now() - start;
+  const move = document.getElementById('explore-move-step').textContent;
+  requestAnimationFrame(() => done([drawn, performance.now() - start, move]));
+});
+observer.observe(moves, { subtree: true, childList: true, attributes: true,
+                          attributeFilter: ['aria-current'] });
 const start = performance.now();
 field.form.requestSubmit();
 """
@@ -63,13 +87,24 @@ def main():
             times = [driver.execute_async_script(ENTER_TO_DRAWN,
                                                  f'roster.find("Student {n % 94:03}");')
                      for n in range(runs)]
+            erased, inserted = [], []
+            for n in range(runs):
+                name = f"Student {n * 7 % 94:03}"
+                for statement, into in ((f'roster.erase("{name}");', erased),
+                                        (f'roster["{name}"] = \'B\';', inserted)):
+                    taken = driver.execute_async_script(ENTER_TO_FIRST_MOVE, statement)
+                    assert taken[2].startswith("Move 1 of "), (statement, taken)
+                    into.append(taken)
     finally:
         driver.quit()
-    for name, index in (("the tree drawn", 0), ("the next frame", 1)):
-        taken = sorted(pair[index] for pair in times)
-        print(f"Enter to {name}, 100 entries, {runs} runs: median "
-              f"{statistics.median(taken):.1f} ms, fastest {taken[0]:.1f} ms, "
-              f"slowest {taken[-1]:.1f} ms")
+    for what, measured in (("the tree drawn, 100 entries", times),
+                           ("the first move drawn, an erase from 100 entries", erased),
+                           ("the first move drawn, an insert making 100 entries", inserted)):
+        for name, index in ((what, 0), ("the next frame", 1)):
+            taken = sorted(pair[index] for pair in measured)
+            print(f"Enter to {name}, {runs} runs: median "
+                  f"{statistics.median(taken):.1f} ms, fastest {taken[0]:.1f} ms, "
+                  f"slowest {taken[-1]:.1f} ms")
 
 
 if __name__ == "__main__":

@@ -157,7 +157,8 @@ endfunction()
 
 foreach(file page.css loader.js widget.js terminal.js tree.js ran.js ran-excerpt.js moments.js
         page.js experiments.js offline.js session-keep.js explore.js explore-run.js
-        explore-field.js explore-glance.js explore-share.js)
+        explore-field.js explore-glance.js explore-share.js
+        explore-moves.js check.js check-questions.js)
     map_lesson_web_file(${web_page}/${file} ${file})
 endforeach()
 map_lesson_web_file(${xterm_dir}/lib/xterm.js xterm/xterm.js)

@@ -147,9 +147,9 @@ def test_tab_leaves_the_terminal_and_reaches_every_control_in_order(page):
             break
     experiments = len(page.driver.find_elements(page.by.CSS_SELECTOR, "#experiment-list button"))
     assert experiments > 0
-    assert order == ["terminal", "continue", "start-again", "A", "ran-lines"] + \
-        ["BUTTON"] * experiments + [
-        "SUMMARY", "main.cpp", "console_text.cpp", "console_text.h", "roster.cpp", "roster.h"]
+    assert order == ["terminal", "continue", "start-again", "A", "ran-lines", "tree-how"] + \
+        ["BUTTON"] * experiments + ["SUMMARY", "SUMMARY", "main.cpp", "console_text.cpp",
+                                    "console_text.h", "roster.cpp", "roster.h"]
 
 
 def test_on_a_phone_the_lesson_fits_and_taps_on_continue_complete_it(phone_page):

@@ -7,6 +7,8 @@ import re
 import time
 from pathlib import Path
 
+import pytest
+
 from browsers import PATIENCE
 from lesson import WAITS
 from test_web_tree import expected_trees as lesson_trees
@@ -17,6 +19,16 @@ STUDENTS = [f"Student {number:03}" for number in range(94)]
 
 # A grade as the trees file writes it, a C++ character literal.
 LITERALS = {"\0": "'\\0'", "'": "'\\''", "\\": "'\\\\'"}
+
+
+@pytest.fixture
+def calm(browser):
+    """Chromium as a learner who asked for less motion sees the page: a
+    statement's moves are drawn at once, not played."""
+    browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+        "features": [{"name": "prefers-reduced-motion", "value": "reduce"}]})
+    yield
+    browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
 
 
 def golden_trees():
@@ -93,6 +105,15 @@ class Explorer:
         else:
             self.driver.find_element(self.page.by.ID, "explore-run").click()
         self.wait_for_step(n + 1)
+        self.settle()
+
+    def settle(self):
+        """Waits until the statement's moves, if any, have played."""
+        play = self.driver.find_element(self.page.by.ID, "explore-move-play")
+        deadline = time.monotonic() + PATIENCE
+        while play.text == "Stop" and time.monotonic() < deadline:
+            time.sleep(0.05)
+        assert play.text != "Stop", "the moves are still playing"
 
     def said(self):
         return self.driver.execute_script(
@@ -129,7 +150,7 @@ def compared_in(lines):
     return []
 
 
-def test_each_statement_draws_libstdcxx_tree_and_marks_the_names_compared(page):
+def test_each_statement_draws_libstdcxx_tree_and_marks_the_names_compared(page, calm):
     explorer = Explorer(page)
     trees = golden_trees()
     assert len(trees) == len(STEPS) + 1
@@ -185,7 +206,7 @@ def test_a_refused_line_shows_the_error_keeps_the_text_and_changes_nothing(page)
     assert "Ada Lind was inserted." in explorer.said()
 
 
-def test_back_and_forward_show_earlier_steps_and_a_new_statement_runs_on_the_latest(page):
+def test_back_and_forward_show_earlier_steps_and_a_new_statement_runs_on_the_latest(page, calm):
     explorer = Explorer(page)
     trees = golden_trees()
     explorer.open()
@@ -217,7 +238,7 @@ def test_back_and_forward_show_earlier_steps_and_a_new_statement_runs_on_the_lat
     assert field.get_attribute("value") == ""
 
 
-def test_replay_enters_the_lesson_from_its_listing_one_step_each(page):
+def test_replay_enters_the_lesson_from_its_listing_one_step_each(page, calm):
     explorer = Explorer(page)
     explorer.open()
     main = (TESTS.parent / "src" / "main.cpp").read_text(encoding="utf-8")
@@ -244,7 +265,7 @@ def test_replay_enters_the_lesson_from_its_listing_one_step_each(page):
     assert drawn(page.driver)[0] == lesson_tree(WAITS)
 
 
-def test_a_full_roster_is_still_drawn_and_scrolls(page):
+def test_a_full_roster_is_still_drawn_and_scrolls(page, calm):
     explorer = Explorer(page)
     explorer.open()
     for name in STUDENTS:
@@ -271,7 +292,7 @@ def test_the_first_load_does_not_fetch_the_explorers_module(page):
     Explorer(page).open()
     loaded = page.driver.execute_script(
         "return performance.getEntriesByType('resource').map((entry) => entry.name);")
-    for part in ("/explore.js", "/explore-run.js", "/explore-field.js",
+    for part in ("/explore.js", "/explore-run.js", "/explore-field.js", "/explore-moves.js",
                  "/explore/map-explore.wasm"):
         assert [name for name in loaded if name.endswith(part)], (part, loaded)
 

@@ -1,8 +1,9 @@
 // map-explore's own WebAssembly module, run for the page: its output goes to
 // a console (read-only: the statements come from the page's field), and
 // each statement handed over as one line of standard input is answered with
-// what the program wrote for it, the roster's tree and the names that its
-// search compared, read from the program once it waits for the next line.
+// what the program wrote for it, the roster's tree, the names that its
+// search compared and the moves that changed the tree, read from the
+// program once it waits for the next line.
 import { instantiator, loadModule } from './loader.js';
 
 const encoder = new TextEncoder();
@@ -43,9 +44,9 @@ function readJson(run, reader) {
 // Starts the program in screen; onProgress hears how far the download has
 // come. Resolves, once the program waits for its first line, to
 // { tree, run(line), cppProgram() }, where run(line) resolves to { out,
-// errors, tree, compared, ended } once the program has answered that line,
-// and cppProgram() gives the lines run so far as one C++ program, the bytes
-// that map-explore --cpp writes for them.
+// errors, tree, compared, moves, ended } once the program has answered
+// that line, and cppProgram() gives the lines run so far as one C++
+// program, the bytes that map-explore --cpp writes for them.
 export async function startExplorer(screen, onProgress) {
   const module = await loadModule('explore/', 'map-explore', onProgress);
   return new Promise(function (resolve, reject) {
@@ -83,7 +84,7 @@ export async function startExplorer(screen, onProgress) {
         }
         // A refused line runs nothing: the names noted are another statement's.
         const compared = answer.errors.length > 0 ? [] : readJson(run, run._comparedNamesJson);
-        finish({ tree, compared, ended: false });
+        finish({ tree, compared, moves: readJson(run, run._movesJson), ended: false });
       },
       // The last look at the roster, and the session's program, before
       // exit destroys the program's globals.
@@ -93,7 +94,8 @@ export async function startExplorer(screen, onProgress) {
       },
       onExit: () => {
         run.running = false;
-        finish({ tree: run.lastTree || { root: null }, compared: [], ended: true });
+        finish({ tree: run.lastTree || { root: null }, compared: [], moves: { moves: [] },
+                 ended: true });
       },
       onAbort: (what) => {
         run.running = false;
@@ -102,7 +104,7 @@ export async function startExplorer(screen, onProgress) {
           reject(new Error('map-explore stopped with an internal error'));
         }
         finish({ tree: { error: 'map-explore stopped with an internal error' }, compared: [],
-                 ended: true });
+                 moves: { moves: [] }, ended: true });
       },
     };
 

@@ -3,12 +3,15 @@
 // runs in the program; its answer shows in the section's terminal, and the
 // roster's tree beside it, with the names its search compared numbered in
 // order. Every step is kept: Back and Forward show the tree after any
-// earlier statement without running anything. "Replay the lesson" enters
-// the lesson's own statements, read from the main.cpp shown on the page.
+// earlier statement without running anything. A statement that attached or
+// removed a node brings its moves, played once on the figure. "Replay the
+// lesson" enters the lesson's own statements, read from the main.cpp shown
+// on the page, each with its moves.
 // The session is kept in the browser's storage and reopened at the next
 // visit, shared as a link, and taken home as a C++ program.
 import { startExplorer } from './explore-run.js';
 import { offerField } from './explore-field.js';
+import { checkedMoves, movesInWords, offerMoves } from './explore-moves.js';
 import { comparedItems, noKeyMatched } from './moments.js';
 import { bringIntoView, nodeBox, nodeOfInterest } from './explore-glance.js';
 import { keepStatements, keptStatements, linkedStatements } from './session-keep.js';
@@ -24,9 +27,19 @@ const stepText = document.getElementById('explore-step');
 const back = document.getElementById('explore-back');
 const forward = document.getElementById('explore-forward');
 const comparedList = document.getElementById('explore-compared');
+const moves = offerMoves({
+  box: document.getElementById('explore-how'),
+  figure,
+  list: document.getElementById('explore-moves'),
+  position: document.getElementById('explore-move-step'),
+  back: document.getElementById('explore-move-back'),
+  forward: document.getElementById('explore-move-forward'),
+  play: document.getElementById('explore-move-play'),
+  note: document.getElementById('explore-moves-note'),
+});
 
 // Step 0 is the roster as the program starts; step k the roster after the
-// kth statement: { statement, tree, compared, out, refused, caption }.
+// kth statement: { statement, tree, compared, out, refused, focus, moves }.
 const steps = [];
 let shown = 0;
 // The section's terminal: null until first opened, then the promise of it.
@@ -60,16 +73,21 @@ function announce(lines) {
 }
 
 // Shows step k: its tree (gliding from the one shown before), its
-// compared names and the statement that made it. Its caption names the
-// change from step k - 1 to step k, whichever step was shown before: Back
-// and Forward tell each statement's own work.
-function show(k) {
+// compared names, its moves and the statement that made it; play: play the
+// moves, as after the statement ran. Its caption names the change from step
+// k - 1 to step k, whichever step was shown before: Back and Forward tell
+// each statement's own work. Returns { caption, played }: the promise of
+// that caption, and one that settles once the moves have played.
+function show(k, play = false) {
   const step = steps[k];
   const drawn = steps[shown] && shown !== k ? steps[shown].tree : null;
   const before = k > 0 ? steps[k - 1].tree : null;
   const note = k > 0 ? noKeyMatched(step.statement, step.out, step.tree) : null;
-  step.caption = showTree(figure, step.tree, before,
-                          { compared: step.compared, drawn, note, focus: step.focus });
+  const marks = { compared: step.compared, drawn, note, focus: step.focus };
+  const view = moves.show(step.moves || { moves: [] }, step.tree, { ...marks, play }) || {
+    caption: Promise.resolve(showTree(figure, step.tree, before, marks)),
+    played: Promise.resolve(),
+  };
   shown = k;
   comparedList.replaceChildren(...comparedItems(step.compared, step.tree, before).map(
     function (text) {
@@ -83,7 +101,7 @@ function show(k) {
                                  : `Step ${k} of ${n}: ${step.statement}`;
   back.disabled = k === 0;
   forward.disabled = k === n;
-  return step.caption;
+  return view;
 }
 
 // What the status says of a step shown again with Back or Forward.
@@ -96,8 +114,8 @@ function stepStatus(k) {
 }
 
 // Back and Forward: another step, and what it was, said once.
-function showAgain(k) {
-  const caption = show(k);
+async function showAgain(k) {
+  const caption = await show(k).caption;
   say(stepStatus(k));
   announce([stepText.textContent, caption]);
 }
@@ -137,8 +155,19 @@ function start() {
   return explorer;
 }
 
-// Runs one statement on the latest map, as its next step.
-async function enter(statement) {
+// The program's own moves line (or the line that says why there are
+// none), which the moves in words stand in for in the live region.
+function movesLine(record) {
+  if (record.unchecked) {
+    return `moves not shown: ${record.unchecked}`;
+  }
+  return record.moves.length > 0 ? `moves: ${record.moves.map((move) => move.text).join('; ')}`
+                                 : null;
+}
+
+// Runs one statement on the latest map, as its next step; untilPlayed: the
+// promise settles only once its moves have played.
+async function enter(statement, untilPlayed = false) {
   const program = await start();
   const screen = await sectionConsole();
   const earlier = shown < steps.length - 1 ? shown : null;
@@ -148,9 +177,10 @@ async function enter(statement) {
   const refused = answer.errors.length > 0;
   const step = { statement, tree: answer.tree, compared: answer.compared, out: answer.out,
                  refused, focus: nodeOfInterest(steps[latest].tree, answer.tree,
-                                                answer.compared, statement) };
+                                                answer.compared, statement),
+                 moves: checkedMoves(answer.moves, answer.tree) };
   steps.push(step);
-  const caption = show(steps.length - 1);
+  const view = show(steps.length - 1, true);
   session.push(statement);
   const kept = keepingPaused || keepStatements(session);
   field.answered(statement, refused);
@@ -173,11 +203,20 @@ async function enter(statement) {
                  step.focus === null ? null : nodeBox(figure, step.focus),
                  figure.querySelector('figcaption').getBoundingClientRect()]);
   say(note);
-  announce([...answer.out, ...answer.errors, caption]);
+  const caption = await view.caption;
+  // The moves in words once, where the program wrote its moves line.
+  const line = movesLine(answer.moves);
+  const words = movesInWords(step.moves);
+  const out = answer.out.includes(line)
+    ? answer.out.flatMap((text) => (text === line ? words : [text])) : [...answer.out, ...words];
+  announce([...out, ...answer.errors, caption]);
+  if (untilPlayed) {
+    await view.played;
+  }
 }
 
-function enterInTurn(statement) {
-  queue = queue.then(() => enter(statement)).catch((error) => console.warn(error));
+function enterInTurn(statement, untilPlayed = false) {
+  queue = queue.then(() => enter(statement, untilPlayed)).catch((error) => console.warn(error));
   return queue;
 }
 
@@ -274,11 +313,15 @@ document.getElementById('explore-start-over').addEventListener('click', function
     .catch((error) => console.warn(error));
 });
 window.addEventListener('hashchange', openLink);
-document.getElementById('explore-replay').addEventListener('click', function () {
+// The lesson's statements on a cleared roster, each insertion and the
+// erase played with its moves before the next runs.
+export function replayLesson() {
   for (const statement of ['roster.clear();', ...lessonStatements()]) {
-    enterInTurn(statement);
+    enterInTurn(statement, true);
   }
-});
+  return queue;
+}
+document.getElementById('explore-replay').addEventListener('click', replayLesson);
 // This script is fetched when the section is first opened, after that
 // toggle: the program starts now, with the session of a link, or else the
 // one kept from the last visit.

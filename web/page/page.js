@@ -215,26 +215,37 @@ offerExperiments(function (moduleFolder) {
 const explorer = document.getElementById('explore');
 document.getElementById('explore-form').addEventListener('submit',
                                                          (event) => event.preventDefault());
-// A browser keeps a failed import as failed: a retry asks under a new address.
-let explorerTries = 0;
-// The section's script: null until asked for, then the promise of its import.
-let explorerScript = null;
-function openExplorer() {
-  if (!explorer.open || explorerScript !== null) {
-    return;
+// A section fetched only when opened: its script is imported at the first
+// toggle (or at once if it was opened before this script ran). A browser
+// keeps a failed import as failed: a retry asks under a new address.
+// what: what the section loads, as its status names it ("map-explore").
+// Returns open(), which imports the script if the section is open and gives
+// the promise of the script's module (undefined if it failed), or null.
+function fetchWhenOpened(details, script, statusId, what) {
+  let tries = 0;
+  // null until asked for, then the promise of the import.
+  let imported = null;
+  function open() {
+    if (!details.open || imported !== null) {
+      return imported;
+    }
+    const status = document.getElementById(statusId);
+    status.textContent = `Loading ${what}…`;
+    const address = tries === 0 ? script : `${script}?try=${tries}`;
+    tries++;
+    imported = import(address).catch(function (error) {
+      console.warn(error);
+      imported = null;
+      status.textContent =
+        `${what} could not be loaded: check the connection. Open the section again to retry.`;
+    });
+    return imported;
   }
-  const status = document.getElementById('explore-status');
-  status.textContent = 'Loading map-explore…';
-  const address = explorerTries === 0 ? './explore.js' : `./explore.js?try=${explorerTries}`;
-  explorerTries++;
-  explorerScript = import(address).catch(function (error) {
-    console.warn(error);
-    explorerScript = null;
-    status.textContent =
-      'map-explore could not be loaded: check the connection. Open the section again to retry.';
-  });
+  details.addEventListener('toggle', open);
+  // Opened before this script ran, it had no one to tell.
+  open();
+  return open;
 }
-explorer.addEventListener('toggle', openExplorer);
 // A link to a session, or a session kept from the last visit, opens it.
 if (explorerAsked()) {
   explorer.open = true;
@@ -244,5 +255,24 @@ window.addEventListener('hashchange', function () {
     explorer.open = true;
   }
 });
-// Opened before this script ran, it had no one to tell.
-openExplorer();
+const openExplorer = fetchWhenOpened(explorer, './explore.js', 'explore-status', 'map-explore');
+// "How were these six added?": the lesson's statements replayed in the
+// explorer, each with the moves that built the tree.
+document.getElementById('tree-how').addEventListener('click', function () {
+  explorer.open = true;
+  const script = openExplorer();
+  explorer.querySelector('summary').focus({ preventScroll: true });
+  explorer.scrollIntoView({ block: 'start' });
+  script?.then((module) => module?.replayLesson());
+});
+
+// "Check yourself" likewise; a link to a round (#check=SEED) opens it.
+const check = document.getElementById('check');
+function openLinkedRound() {
+  if (/^#check=\d{1,9}$/.test(location.hash)) {
+    check.open = true;
+  }
+}
+openLinkedRound();
+window.addEventListener('hashchange', openLinkedRound);
+fetchWhenOpened(check, './check.js', 'check-status', 'Check yourself');

@@ -1,0 +1,421 @@
+"""Check yourself: rounds of questions about a real map, in real browsers.
+Every question's setup tree is checked against the tree that map-explore's
+own module builds for the setup (libc++, in a fresh run of its own in the
+page) and against libstdc++'s, from a native replay of the same statements
+(tests/explore_replay.cpp, built here with the host's compiler); each true
+answer against what the module and the native program answer; and the
+verdicts of the true choice and of a false one."""
+
+import json
+import re
+import shutil
+import subprocess
+import time
+from pathlib import Path
+
+import pytest
+
+from browsers import PATIENCE, Page, QuietHandler, first_visit
+from test_web_access import DESKTOP, PHONE, axe_violations, device, tap  # noqa: F401
+
+KINDS = {"value", "order", "path", "attach", "root", "size"}
+SEEDS = [3, 1234, 987654]
+LITERALS = {"\0": "'\\0'"}
+
+
+@pytest.fixture(scope="session")
+def native_replay(request, tmp_path_factory):
+    """Runs statements natively on libstdc++'s map as map-explore does:
+    gives, for the start and after each statement, (answer lines, tree lines)."""
+    source = Path(request.config.getoption("--source") or Path(__file__).parents[2])
+    compiler = shutil.which("c++") or shutil.which("g++")
+    assert compiler, "needs a C++ compiler for the native replay"
+    program = tmp_path_factory.mktemp("replay") / "explore-replay"
+    # map-explore's own sources, but for its main and its platform function.
+    sources = [path for path in sorted((source / "explore").glob("*.cpp"))
+               if path.name not in ("main.cpp", "terminal.cpp")]
+    subprocess.run([compiler, "-std=c++17", "-O1", f"-I{source / 'explore'}", *sources,
+                    source / "tests" / "explore_replay.cpp", "-o", program], check=True)
+
+    def replay(statements):
+        out = subprocess.run([program], input="".join(f"{s}\n" for s in statements).encode(),
+                             capture_output=True, check=True, timeout=30).stdout.decode()
+        steps = []
+        answer = []
+        for line in out.split("\n")[:-1]:
+            if line == "--":
+                trees = [row for row in answer if " | " in row]
+                steps.append(([row for row in answer if " | " not in row], sorted(trees)))
+                answer = []
+            else:
+                answer.append(line)
+        return steps
+    return replay
+
+
+def open_round(driver, url, seed):
+    driver.get("about:blank")
+    driver.get(f"{url}#check={seed}")
+    wait_for_question(driver, 1)
+
+
+def wait_for_question(driver, number):
+    deadline = time.monotonic() + PATIENCE
+    while time.monotonic() < deadline:
+        shown = driver.execute_script(
+            "const round = document.getElementById('check-round');"
+            "return round && !round.hidden && document.getElementById('check-number').textContent;")
+        if shown and shown.startswith(f"Question {number} of "):
+            return
+        time.sleep(0.05)
+    status = driver.execute_script("return document.getElementById('check-status').textContent;")
+    raise AssertionError(f"question {number} not shown: {status}")
+
+
+def question(driver):
+    """The question shown: its data, its choices and the tree drawn."""
+    return driver.execute_script(
+        "const q = document.getElementById('check-question');"
+        "return {kind: q.dataset.kind, setup: q.dataset.setup, statement: q.dataset.statement,"
+        " verdict: q.dataset.verdict || null, truth: q.dataset.truth ?? null,"
+        " choices: Array.from(document.querySelectorAll('#check-choices button'),"
+        "   (b) => b.dataset.answer),"
+        " tree: Array.from(document.querySelectorAll('#check-tree svg g.node'), (g) => ["
+        "   g.dataset.key, g.dataset.grade, g.dataset.color, g.dataset.parent, g.dataset.side])};")
+
+
+def tree_lines(nodes):
+    """Nodes as [key, grade, colour, parent, side], as the trees file writes them."""
+    return sorted(f"{key} | {LITERALS.get(grade, repr(grade))} | {color} | {parent} | {side}"
+                  .replace("|  |", "| |") for key, grade, color, parent, side in nodes)
+
+
+def json_tree_lines(tree):
+    nodes = []
+
+    def visit(node, parent, side):
+        if node is not None:
+            nodes.append([node["key"], node["grade"], node["color"], parent, side])
+            visit(node["left"], node["key"], "left")
+            visit(node["right"], node["key"], "right")
+    visit(tree["root"], "", "root")
+    return tree_lines(nodes)
+
+
+def module_replay(driver, statements):
+    """The statements typed into a fresh run of the page's own map-explore
+    module (explore-run.js), apart from the round: its tree at the start and
+    its answer to each, { tree, out, compared, moves }."""
+    found = driver.execute_async_script(
+        "const done = arguments[arguments.length - 1];"
+        "import(new URL('explore-run.js', document.baseURI).href).then(async (run) => {"
+        "  const program = await run.startExplorer({terminal: {write() {}}}, () => {});"
+        "  const answers = [];"
+        "  for (const line of arguments[0]) { answers.push(await program.run(line)); }"
+        "  await program.run('quit');"
+        "  done(JSON.stringify({start: program.tree, answers}));"
+        "}).catch((error) => done(JSON.stringify({error: String(error)})));", statements)
+    found = json.loads(found)
+    assert "error" not in found, found
+    return found
+
+
+def printed(lines):
+    return "\n".join(line for line in lines
+                     if not re.match(r"(compared with |moves: |moves not shown: )", line))
+
+
+def listed(lines):
+    return "\n".join(found[1] for found in (re.match(r"(.*)---->> .$", line) for line in lines)
+                     if found)
+
+
+def parents(lines):
+    """key -> parent's key ('' for the root), from tree lines."""
+    return {line.split(" | ")[0]: "" if line.endswith(" | | root") else line.split(" | ")[3]
+            for line in lines}
+
+
+def attach_of(moves):
+    attach = next(move for move in moves["moves"] if move["move"] == "attach")
+    quoted = '"' + re.sub(r'(["\\])', r"\\\1", attach["parent"]) + '"'
+    return f"{attach['side']} of {quoted}"
+
+
+def choose(driver, answer):
+    driver.execute_script(
+        "Array.from(document.querySelectorAll('#check-choices button'))"
+        "  .find((b) => b.dataset.answer === arguments[0]).click();", answer)
+    return question(driver)
+
+
+def go_on(driver, number):
+    driver.execute_script("document.getElementById('check-next').click();")
+    if number <= 10:
+        wait_for_question(driver, number)
+
+
+@pytest.mark.parametrize("seed", SEEDS)
+def test_each_question_is_the_real_map_and_the_program_grades_it(page, page_url, native_replay,
+                                                                 seed):
+    driver = page.driver
+    open_round(driver, page_url, seed)
+    kinds = []
+    for number in range(1, 11):
+        shown = question(driver)
+        kinds.append(shown["kind"])
+        setup = shown["setup"].split("\n") if shown["setup"] else []
+        statements = setup + [shown["statement"]]
+        module = module_replay(driver, statements)
+        native = native_replay(statements)
+        trees = [json_tree_lines(module["start"])] + [json_tree_lines(answer["tree"])
+                                                       for answer in module["answers"]]
+        where = f"round {seed}, question {number}: {shown['kind']} {shown['statement']}"
+        # The setup's tree as drawn is the module's (libc++), and libstdc++
+        # builds the same one, step for step.
+        assert tree_lines(shown["tree"]) == trees[len(setup)], where
+        assert [tree for _, tree in native] == trees, where
+        answer = module["answers"][-1]
+        native_answer = native[-1][0]
+        truth = {"value": printed(answer["out"]), "size": printed(answer["out"]),
+                 "order": listed(answer["out"]), "path": "\n".join(answer["compared"]),
+                 "root": answer["tree"]["root"]["key"],
+                 "attach": attach_of(answer["moves"]) if shown["kind"] == "attach" else None}
+        # The choices: the truth once, and only answers that differ from it.
+        assert len(set(shown["choices"])) == len(shown["choices"]) >= 2, where
+        assert shown["verdict"] is None and shown["truth"] is None
+        wrong = [choice for choice in shown["choices"] if choice != truth[shown["kind"]]]
+        assert len(wrong) == len(shown["choices"]) - 1, where
+        # The true choice, and in every other question a false one.
+        picked = truth[shown["kind"]] if number % 2 else wrong[0]
+        graded = choose(driver, picked)
+        assert graded["truth"] == truth[shown["kind"]], where
+        assert graded["verdict"] == ("right" if number % 2 else "wrong"), where
+        # Natively too: the same answer, the same listing, the same root; a
+        # way down the libstdc++ tree to the name; the same attach.
+        if shown["kind"] in ("size", "order") or (shown["kind"] == "value"
+                                                   and "out_of_range" not in graded["truth"]):
+            expected = listed(native_answer) if shown["kind"] == "order" else printed(native_answer)
+            assert graded["truth"] == expected, where
+        elif shown["kind"] == "path":
+            way = graded["truth"].split("\n")
+            up = parents(native[-1][1])
+            assert up[way[0]] == "" and way[-1] in shown["statement"], where
+            assert all(up[below] == above for above, below in zip(way, way[1:])), where
+        elif shown["kind"] == "root":
+            assert f"{graded['truth']} | " in next(line for line in native[-1][1]
+                                                  if line.endswith("| root")), where
+        elif shown["kind"] == "attach":
+            moves = next(line for line in native_answer if line.startswith("moves: "))
+            attach = re.match(r'moves: attach "(?:[^"\\]|\\.)*" (.*?)(;|$)', moves)[1]
+            assert graded["truth"] == attach, where
+        # After the answer: the tree after the statement, its compared names
+        # numbered, and the rule.
+        after = question(driver)["tree"]
+        assert tree_lines(after) == trees[-1], where
+        marked = driver.execute_script(
+            "return Array.from(document.querySelectorAll('#check-tree g.node[data-compared]'),"
+            " (g) => [Number(g.dataset.compared), g.dataset.key]).sort((a, b) => a[0] - b[0])"
+            ".map((m) => m[1]);")
+        assert marked == [name for name in answer["compared"]
+                          if any(line.startswith(f"{name} | ") for line in trees[-1])], where
+        feedback = driver.find_element(page.by.ID, "check-feedback").text
+        assert feedback.startswith("Right." if number % 2 else "Wrong: you answered"), where
+        go_on(driver, number + 1)
+    assert set(kinds) == KINDS, kinds
+    score = driver.find_element(page.by.ID, "check-score").text
+    assert score.startswith(f"Round {seed}: 5 of 10 right. Missed: "), score
+
+
+def whole_round(driver):
+    """Every question of the round shown, answered with its first choice."""
+    seen = []
+    for number in range(1, 11):
+        shown = question(driver)
+        seen.append(shown)
+        choose(driver, shown["choices"][0])
+        go_on(driver, number + 1)
+    return seen
+
+
+def test_a_link_to_a_seed_gives_the_same_round_twice(page, page_url):
+    driver = page.driver
+    open_round(driver, page_url, 4242)
+    assert "4242" in driver.find_element(page.by.ID, "check-seed").text
+    first = whole_round(driver)
+    open_round(driver, page_url, 4242)
+    assert whole_round(driver) == first
+    open_round(driver, page_url, 4243)
+    assert question(driver) != first[0] or whole_round(driver) != first
+    # Another round gets a seed of its own, put into the page's address.
+    driver.execute_script("document.getElementById('check-again').click();")
+    wait_for_question(driver, 1)
+    seed = re.search(r"Round (\d+)", driver.find_element(page.by.ID, "check-seed").text)[1]
+    assert driver.execute_script("return location.hash;") == f"#check={seed}"
+
+
+def focused(driver):
+    return driver.execute_script(
+        "const e = document.activeElement; return e.closest('#check-choices') ? 'choice' :"
+        " (e.id || e.tagName);")
+
+
+def test_a_round_by_keyboard_alone_and_its_score_is_kept(page):
+    driver = page.driver
+    page.wait_for_status("pause 1 of")
+    # From the section before, closed (a session kept by another test opens it).
+    driver.execute_script("localStorage.clear(); document.getElementById('explore').open = false;"
+                          "document.querySelector('#explore summary').focus();")
+    driver.switch_to.active_element.send_keys(page.keys.TAB)
+    assert driver.execute_script("return document.activeElement.parentElement.id;") == "check"
+    driver.switch_to.active_element.send_keys(page.keys.ENTER)
+    wait_for_question(driver, 1)
+    for _ in range(6):
+        if focused(driver) == "choice":
+            break
+        driver.switch_to.active_element.send_keys(page.keys.TAB)
+    assert focused(driver) == "choice"
+    region = driver.find_element(page.by.ID, "check-said")
+    assert region.get_attribute("aria-live") == "polite"
+    assert region.get_attribute("aria-atomic") == "true"
+
+    def said():
+        return driver.execute_script(
+            "return Array.from(document.querySelectorAll('#check-said p'), (p) => p.textContent)"
+            ".join('\\n');")
+    for number in range(1, 11):
+        shown = question(driver)
+        # The question, the choices and, after the answer, the verdict, in words.
+        assert shown["statement"] in said() and "The choices: " in said()
+        driver.switch_to.active_element.send_keys(page.keys.ENTER)
+        graded = question(driver)
+        assert graded["verdict"] in ("right", "wrong")
+        assert (graded["verdict"] == "right") == (graded["truth"] == shown["choices"][0])
+        assert said().startswith("Right." if graded["verdict"] == "right" else "Wrong:")
+        # With the tree after the statement, as its caption tells it.
+        assert driver.find_element(page.by.ID, "check-tree-caption").text in said()
+        assert focused(driver) == "check-next"
+        driver.switch_to.active_element.send_keys(page.keys.ENTER)
+        if number < 10:
+            wait_for_question(driver, number + 1)
+            assert focused(driver) == "choice"
+    assert focused(driver) == "check-again"
+    score = driver.find_element(page.by.ID, "check-score").text
+    assert re.match(r"Round \d+: \d+ of 10 right\.", score), score
+    kept = json.loads(driver.execute_script(
+        "return localStorage.getItem('map-lesson-check-scores');"))
+    assert len(kept) == 1 and f"Round {kept[0]['seed']}: {kept[0]['right']} of 10" in score
+    assert said() == score
+
+
+def in_view(driver, selectors):
+    """Whether each element is wholly in the window's height; else where they are."""
+    places = driver.execute_script(
+        "return arguments[0].map((selector) => { const r = document.querySelector(selector)"
+        " .getBoundingClientRect(); return [selector, r.top, r.bottom]; })"
+        ".concat([['window', 0, window.innerHeight]]);", selectors)
+    # A fraction of a pixel off is the rounding of a scroll to a device pixel.
+    return all(-1 <= top and bottom <= places[-1][2] + 1 for _, top, bottom in places) or places
+
+
+def test_a_round_on_a_phone_by_taps_on_the_tree_and_the_choices(browser, page_url, device):
+    device(PHONE)
+    page = Page(browser)
+    driver = browser
+    open_round(driver, page_url, 77)
+    # Come by a link, the learner is brought to the first question (once the
+    # lesson above has started, nothing moves it).
+    page.wait_for_status("pause 1 of")
+    driver.execute_script("document.getElementById('check-question').scrollIntoView();")
+    for number in range(1, 11):
+        shown = question(driver)
+        where = f"question {number}: {shown['kind']}"
+        view = in_view(driver, ["#check-question", "#check-tree .tree-scroll", "#check-choices"])
+        assert view is True, (where, view)
+        assert driver.execute_script(
+            "return document.documentElement.scrollWidth <= window.innerWidth;"), where
+        setup = shown["setup"].split("\n") if shown["setup"] else []
+        answer = module_replay(driver, setup + [shown["statement"]])["answers"][-1]
+        if shown["kind"] in ("root", "attach", "path"):
+            # The true answer, tapped on the tree's nodes.
+            nodes = {"root": [answer["tree"]["root"]["key"]],
+                     "path": answer["compared"],
+                     "attach": [move["parent"] for move in answer["moves"]["moves"]
+                                if move["move"] == "attach"]}[shown["kind"]]
+            for key in nodes:
+                node = driver.execute_script(
+                    "const g = Array.from(document.querySelectorAll('#check-tree g.node'))"
+                    "  .find((n) => n.dataset.key === arguments[0]);"
+                    "g.scrollIntoView({block: 'nearest', inline: 'center'}); return g;", key)
+                tap(page, None, node)
+            graded = question(driver)
+            assert graded["verdict"] == "right", where
+        else:
+            buttons = driver.find_elements(page.by.CSS_SELECTOR, "#check-choices button")
+            tap(page, None, buttons[0])
+            graded = question(driver)
+            assert graded["verdict"] == ("right" if shown["choices"][0] == graded["truth"]
+                                         else "wrong"), where
+        tap(page, "check-next")
+        if number < 10:
+            wait_for_question(driver, number + 1)
+            assert in_view(driver, ["#check-question"]) is True, where
+    assert driver.find_element(page.by.ID, "check-score").is_displayed()
+
+
+def test_a_short_round_in_each_engine(any_page, page_url):
+    driver = any_page.driver
+    driver.get(f"{page_url}#check=55")
+    wait_for_question(driver, 1)
+    for number in range(1, 4):
+        shown = question(driver)
+        assert shown["kind"] in KINDS and len(shown["choices"]) >= 2
+        graded = choose(driver, shown["choices"][-1])
+        assert graded["verdict"] == ("right" if graded["truth"] == shown["choices"][-1]
+                                     else "wrong")
+        assert graded["truth"] in shown["choices"]
+        go_on(driver, number + 1)
+
+
+@pytest.mark.parametrize("metrics", [DESKTOP, PHONE], ids=["1280x800", "phone 360x800"])
+def test_axe_finds_nothing_in_a_question_after_an_answer_and_at_the_end(
+        browser, page_url, device, metrics, request):
+    device(metrics)
+    page = Page(browser)
+    open_round(browser, page_url, 9)
+    assert axe_violations(page, request) == []
+    choose(browser, question(browser)["choices"][0])
+    assert axe_violations(page, request) == []
+    for number in range(2, 12):
+        go_on(browser, number)
+        if number <= 10:
+            choose(browser, question(browser)["choices"][0])
+    assert browser.find_element(page.by.ID, "check-score").is_displayed()
+    assert axe_violations(page, request) == []
+
+
+def test_a_module_that_cannot_be_loaded_is_said_plainly_and_a_reopening_tries_again(
+        browser, page_url):
+    first_visit(browser, page_url)
+    QuietHandler.missing.add("/explore/map-explore.wasm")
+    browser.execute_cdp_cmd("Network.enable", {})
+    browser.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+    page = Page(browser)
+    status = lambda: browser.find_element(page.by.ID, "check-status").text  # noqa: E731
+    try:
+        browser.get("about:blank")
+        browser.get(f"{page_url}#check=5")
+        deadline = time.monotonic() + PATIENCE
+        while "could not" not in status() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        assert status() == ("The round could not be prepared: the server did not send "
+                            "explore/map-explore.wasm (HTTP 404). Open the section again to retry.")
+        assert not browser.find_element(page.by.ID, "check-round").is_displayed()
+    finally:
+        QuietHandler.missing.clear()
+        browser.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": False})
+    browser.execute_script("const check = document.getElementById('check');"
+                           "check.open = false; setTimeout(() => { check.open = true; }, 50);")
+    wait_for_question(browser, 1)
+    assert "Round 5." in browser.find_element(page.by.ID, "check-seed").text
+    browser.get_log("browser")

@@ -1,0 +1,437 @@
+"""How the tree got there: each statement's moves on the page's explorer, in
+real browsers. The test replays the moves listed on the page itself, on the
+tree before the statement, and checks that at each Move j the figure draws
+exactly the first j moves applied; the trees before and after each
+statement are the ones that the native test finds (tests/explore_trees.txt),
+which the page's libc++ builds too for those steps."""
+
+import re
+import time
+from pathlib import Path
+
+import pytest
+
+from browsers import PATIENCE
+from test_web_access import DESKTOP, PHONE, axe_violations, device  # noqa: F401
+from test_web_explore import LITERALS, STEPS, Explorer, calm, drawn, golden_trees  # noqa: F401
+
+# The lesson's six, Abe Zed added, then Ada Ash: the root moves from Milo
+# Ferris to Hanne Solberg, through a recoloring and one rotation.
+ABE = 'roster["Abe Zed"] = \'C\';'
+ADA = 'roster["Ada Ash"] = \'B\';'
+MAIN = (Path(__file__).parents[2] / "src" / "main.cpp").read_text(encoding="utf-8")
+ADA_MOVES = ('attach "Ada Ash" right of "Abe Zed"; recolor "Abe Zed" black; '
+             'recolor "Dario Venn" black; recolor "Bea Okon" red; '
+             'recolor "Hanne Solberg" black; recolor "Milo Ferris" red; '
+             'rotate right at "Milo Ferris"').split("; ")
+
+
+# A tree as a dict: key -> {grade, color, parent, side}, as the trees file
+# and drawn() write each node: "key | grade | color | parent | side".
+def parsed(lines):
+    tree = {}
+    for line in lines:
+        # The root's parent is empty: "| |".
+        key, grade, color, parent, side = line.replace("| |", "|  |").split(" | ")
+        tree[key] = {"grade": grade, "color": color, "parent": parent, "side": side}
+    return tree
+
+
+def written(tree):
+    return sorted(f"{key} | {node['grade']} | {node['color']} | {node['parent'] or ''} | "
+                  f"{node['side']}".replace("|  |", "| |") for key, node in tree.items())
+
+
+def child(tree, key, side):
+    return next((name for name, node in tree.items()
+                 if node["parent"] == key and node["side"] == side), None)
+
+
+def put(tree, key, parent, side):
+    """key (or no node) takes the place below parent on side (root: parent '')."""
+    if key is not None:
+        tree[key]["parent"], tree[key]["side"] = parent, side
+
+
+def rotate(tree, at, side):
+    """The textbook rotation: at's child on the other side takes its place."""
+    other = "right" if side == "left" else "left"
+    up = child(tree, at, other)
+    inner = child(tree, up, side)
+    put(tree, up, tree[at]["parent"], tree[at]["side"])
+    put(tree, inner, at, other)
+    put(tree, at, up, side)
+
+
+def apply(tree, move, grades):
+    """One move, as the page's list gives it, applied to tree (a copy)."""
+    tree = {key: dict(node) for key, node in tree.items()}
+    kind, at = move["move"], move["at"]
+    if kind == "attach":
+        assert at not in tree
+        assert move["side"] == "root" or child(tree, move["parent"], move["side"]) is None
+        tree[at] = {"grade": grades[at], "color": "red",
+                    "parent": move["parent"] if move["side"] != "root" else "",
+                    "side": move["side"]}
+    elif kind == "recolor":
+        assert tree[at]["color"] != move["color"]
+        tree[at]["color"] = move["color"]
+    elif kind in ("rotate-left", "rotate-right"):
+        rotate(tree, at, kind.split("-")[1])
+    elif kind == "unlink":
+        below = [child(tree, at, side) for side in ("left", "right")]
+        assert None in below, "unlink of a node with two children"
+        put(tree, next((key for key in below if key), None), tree[at]["parent"], tree[at]["side"])
+        del tree[at]
+    elif kind == "replace":
+        by = move["by"]
+        # The successor: the leftmost node of at's right subtree.
+        successor = child(tree, at, "right")
+        while child(tree, successor, "left"):
+            successor = child(tree, successor, "left")
+        assert by == successor
+        put(tree, child(tree, by, "right"), tree[by]["parent"], tree[by]["side"])
+        for side in ("left", "right"):
+            put(tree, child(tree, at, side), by, side)
+        put(tree, by, tree[at]["parent"], tree[at]["side"])
+        tree[by]["color"] = tree[at]["color"]
+        del tree[at]
+    else:
+        raise AssertionError(f"no such move: {kind}")
+    return tree
+
+
+def quoted(name):
+    return '"' + re.sub(r'(["\\])', r"\\\1", name) + '"'
+
+
+def spelled(move):
+    """The move as the program's moves line spells it, from the item's data."""
+    at = quoted(move["at"])
+    return {
+        "attach": (f"attach {at} as root" if move["side"] == "root" else
+                   f"attach {at} {move['side']} of {quoted(move['parent'] or '')}"),
+        "recolor": f"recolor {at} {move['color']}",
+        "rotate-left": f"rotate left at {at}",
+        "rotate-right": f"rotate right at {at}",
+        "unlink": f"unlink {at}",
+        "replace": f"replace {at} with {quoted(move['by'] or '')}",
+    }[move["move"]]
+
+
+def listed(driver):
+    """The moves shown: each item's data-*, its code's text and its sentence,
+    and which item is the current step."""
+    return driver.execute_script(
+        "const box = document.getElementById('explore-how');"
+        "if (box.hidden) return [];"
+        "return Array.from(document.querySelectorAll('#explore-moves li'), (li) => ({"
+        " move: li.dataset.move, at: li.dataset.at, parent: li.dataset.parent,"
+        " side: li.dataset.side, color: li.dataset.color, by: li.dataset.by,"
+        " text: li.querySelector('code').textContent, line: li.textContent,"
+        " current: li.getAttribute('aria-current')}));")
+
+
+def position(driver):
+    text = driver.find_element("id", "explore-move-step").text
+    found = re.fullmatch(r"Move (\d+) of (\d+)", text)
+    assert found, text
+    return int(found[1]), int(found[2])
+
+
+def marked(driver):
+    return driver.execute_script(
+        "return Array.from(document.querySelectorAll('#explore-tree g.node.current'),"
+        " (g) => g.dataset.key);")
+
+
+# One step of the moves (a click on the button, if given) and what it then
+# shows: "Move j of n", the nodes drawn, the current item, the ringed
+# nodes and which of Previous move and Next move are disabled.
+STEP_AND_LOOK = """
+if (arguments[0]) document.getElementById(arguments[0]).click();
+return {
+  position: document.getElementById('explore-move-step').textContent,
+  nodes: Array.from(document.querySelectorAll('#explore-tree svg g.node'), (g) => [
+    g.dataset.key, g.dataset.grade, g.dataset.color, g.dataset.parent, g.dataset.side]),
+  current: Array.from(document.querySelectorAll('#explore-moves li'))
+    .flatMap((li, index) => li.getAttribute('aria-current') === 'step' ? [index] : []),
+  marked: Array.from(document.querySelectorAll('#explore-tree g.node.current'),
+                     (g) => g.dataset.key),
+  // The ring is drawn around the box, not over its name.
+  rings: Array.from(document.querySelectorAll('#explore-tree .current-ring'),
+                    (ring) => getComputedStyle(ring).fill),
+  disabled: ['explore-move-back', 'explore-move-forward'].map(
+    (id) => document.getElementById(id).disabled),
+};
+"""
+
+
+def check_each_move(page, before, after, moves, label):
+    """Steps back from the last move to move 0 and forward again: at each
+    Move j the tree drawn is the test's own replay of the first j moves on
+    the tree before, the node of move j is marked and its item current."""
+    grades = {key: node["grade"] for key, node in after.items()}
+    replays = [before]
+    for move in moves:
+        replays.append(apply(replays[-1], move, grades))
+    assert replays[-1] == after, f"{label}: the moves do not give the tree after"
+    n = len(moves)
+    look = page.driver.execute_script(STEP_AND_LOOK, None)
+    for j, button in [(n, None)] + [(j, "explore-move-back") for j in range(n - 1, -1, -1)] + \
+            [(j, "explore-move-forward") for j in range(1, n + 1)]:
+        if button:
+            look = page.driver.execute_script(STEP_AND_LOOK, button)
+        assert look["position"] == f"Move {j} of {n}", label
+        nodes = {key: {"grade": LITERALS.get(grade, f"'{grade}'"), "color": color,
+                       "parent": parent, "side": side}
+                 for key, grade, color, parent, side in look["nodes"]}
+        assert nodes == replays[j], f"{label}, move {j}"
+        assert look["current"] == ([j - 1] if j else []), f"{label}, move {j}"
+        move = moves[j - 1] if j else None
+        expected = [] if move is None else [
+            {"replace": move["by"], "unlink": child(replays[j - 1], move["at"], "left")
+             or child(replays[j - 1], move["at"], "right")}.get(move["move"], move["at"])]
+        assert look["marked"] == [key for key in expected if key], f"{label}, move {j}"
+        assert look["rings"] == ["none"] * len(look["marked"]), f"{label}, move {j}"
+        assert look["disabled"] == [j == 0, j == n], f"{label}, move {j}"
+
+
+def test_each_move_of_each_statement_draws_exactly_the_first_moves(page, calm):
+    explorer = Explorer(page)
+    trees = golden_trees()
+    explorer.open()
+    assert listed(page.driver) == []
+    kept = {}
+    for number, statement in enumerate(STEPS, start=1):
+        explorer.enter(statement)
+        before, after = parsed(trees[number - 1]), parsed(trees[number])
+        moves = listed(page.driver)
+        label = f"step {number}: {statement}"
+        # Moves for a statement that attached or removed a node, and for no
+        # other: not for a search, a grade change or clear.
+        changed = set(before) != set(after) and statement != "roster.clear();"
+        assert bool(moves) == changed, label
+        if not moves:
+            assert page.driver.find_element("id", "explore-how").is_displayed() is False
+            continue
+        for move in moves:
+            assert move["text"] == spelled(move), label
+            assert len(move["line"]) > len(move["text"]) + 20, f"{label}: no sentence"
+        check_each_move(page, before, after, moves, label)
+        caption = page.driver.find_element("id", "explore-tree-caption").text
+        assert "checked against the map's own tree" in caption, label
+        assert "checked against" in explorer.said(), label
+        kept[number] = moves
+    assert len(kept) >= 15
+    # Back over the statements: each keeps its own moves, shown at its end.
+    for number in range(len(STEPS) - 1, len(STEPS) - 12, -1):
+        page.driver.find_element("id", "explore-back").click()
+        moves = listed(page.driver)
+        assert [dict(move, current=None) for move in moves] == \
+            [dict(move, current=None) for move in kept.get(number, [])], f"step {number}"
+        if moves:
+            assert position(page.driver) == (len(moves), len(moves))
+            assert drawn(page.driver)[0] == trees[number]
+
+
+def test_the_moves_play_once_then_rest_at_the_maps_tree_and_are_said_once(page):
+    explorer = Explorer(page)
+    explorer.open()
+    explorer.enter(ABE)
+    explorer.settle()
+    before = drawn(page.driver)[0]
+    # Every change the play makes, as it makes it.
+    page.driver.execute_script("""
+        window.seen = { moves: [], moving: false, said: 0 };
+        const step = document.getElementById('explore-move-step');
+        new MutationObserver(() => window.seen.moves.push(step.textContent))
+          .observe(step, { childList: true, characterData: true, subtree: true });
+        const svg = document.querySelector('#explore-tree svg');
+        new MutationObserver(() => {
+          window.seen.moving ||= svg.classList.contains('moving');
+        }).observe(svg, { attributes: true, attributeFilter: ['class'] });
+        new MutationObserver(() => window.seen.said++).observe(
+          document.getElementById('explore-said'), { childList: true });
+    """)
+    explorer.enter(ADA)
+    moves = listed(page.driver)
+    assert [move["text"] for move in moves] == ADA_MOVES
+    explorer.settle()
+    seen = page.driver.execute_script("return window.seen;")
+    assert seen["moves"] == [f"Move {j} of 7" for j in range(1, 8)]
+    assert seen["moving"], "no node glided"
+    assert seen["said"] == 1, "the live region was written more than once"
+    grades = {key: node["grade"] for key, node in parsed(drawn(page.driver)[0]).items()}
+    replay = parsed(before)
+    for move in moves:
+        replay = apply(replay, move, grades)
+    assert drawn(page.driver)[0] == written(replay)
+    assert replay["Hanne Solberg"]["side"] == "root"
+    # Each move says its textbook case.
+    lines = [move["line"] for move in moves]
+    assert "Ada Ash's parent Abe Zed and its uncle Dario Venn are both red, so the red " \
+        "moves up to Bea Okon" in lines[1]
+    assert "Bea Okon's parent Hanne Solberg is red but its uncle Tessa Quill is black, so " \
+        "the tree turns right at Milo Ferris" in lines[6]
+    # Said once, in words: every move with its sentence, not the program's line.
+    said = explorer.said_lines()
+    assert said.count("How the tree got there, in 7 moves:") == 1
+    for j, move in enumerate(moves, start=1):
+        sentence = move["line"][len(move["text"]) + 1:]
+        assert said.count(f"{j}. {move['text']}: {sentence}") == 1
+    assert not any(text.startswith("moves: ") for text in said)
+    caption = page.driver.find_element("id", "explore-tree-caption").text
+    assert "7 moves were checked against the map's own tree" in caption
+    assert said[-1] == caption
+    # Play from the end: the tree before first, then the moves; Stop stays.
+    play = page.driver.find_element("id", "explore-move-play")
+    play.click()
+    assert position(page.driver) == (0, 7)
+    assert drawn(page.driver)[0] == before
+    deadline = time.monotonic() + PATIENCE
+    while position(page.driver)[0] < 2 and time.monotonic() < deadline:
+        time.sleep(0.02)
+    play.click()
+    assert play.text == "Play"
+    stopped = position(page.driver)
+    time.sleep(2)
+    assert position(page.driver) == stopped == (2, 7)
+
+
+def test_less_motion_draws_the_moves_at_once_and_nothing_moves(page, calm):
+    explorer = Explorer(page)
+    explorer.open()
+    explorer.enter(ABE)
+    page.driver.execute_script("""
+        window.seen = { moves: [], moving: false };
+        const step = document.getElementById('explore-move-step');
+        new MutationObserver(() => window.seen.moves.push(step.textContent))
+          .observe(step, { childList: true, characterData: true, subtree: true });
+        const svg = document.querySelector('#explore-tree svg');
+        new MutationObserver(() => {
+          window.seen.moving ||= svg.classList.contains('moving') ||
+            !!svg.querySelector('g.node[style*="translate"]');
+        }).observe(svg, { attributes: true, subtree: true,
+                          attributeFilter: ['class', 'style'] });
+    """)
+    explorer.enter(ADA)
+    assert position(page.driver) == (7, 7)
+    # Play still steps through the moves, each simply drawn.
+    page.driver.find_element("id", "explore-move-play").click()
+    deadline = time.monotonic() + PATIENCE
+    while position(page.driver)[0] < 2 and time.monotonic() < deadline:
+        time.sleep(0.02)
+    page.driver.find_element("id", "explore-move-play").click()
+    seen = page.driver.execute_script("return window.seen;")
+    assert seen["moves"][:4] == ["Move 7 of 7", "Move 0 of 7", "Move 1 of 7", "Move 2 of 7"]
+    assert not seen["moving"], "a node moved under prefers-reduced-motion: reduce"
+
+
+def test_replay_shows_each_insertion_and_the_erase_with_its_moves(page, calm):
+    page.wait_for_status("pause 1 of")
+    # Asked from beside the lesson's own tree.
+    page.driver.find_element("id", "tree-how").click()
+    explorer = Explorer(page)
+    explorer.wait_for_step(9)
+    assert page.driver.execute_script("return document.getElementById('explore').open;")
+    back = page.driver.find_element("id", "explore-back")
+    seen = []
+    for k in range(9, 0, -1):
+        statement = page.driver.find_element("id", "explore-step").text.split(": ", 1)[1]
+        seen.insert(0, (statement, [move["text"] for move in listed(page.driver)]))
+        back.click()
+    # The lesson's six, in the order main.cpp adds them.
+    names = re.findall(r'^    roster\["([^"]+)"\] = \'.\';$', MAIN, re.M)[:6]
+    assert len(names) == 6
+    assert seen[0] == ("roster.clear();", [])
+    for (statement, moves), name in zip(seen[1:7], names):
+        assert statement.startswith(f'roster["{name}"] = '), statement
+        assert moves and moves[0].startswith(f'attach "{name}" '), statement
+    # The grade changed, then the erase.
+    assert seen[7] == ('roster["Milo Ferris"] = \'B\';', [])
+    assert seen[8][0] == 'roster.erase("Milo Ferris");'
+    assert seen[8][1][0] == 'replace "Milo Ferris" with "Tessa Quill"'
+
+
+@pytest.mark.parametrize("metrics", [DESKTOP, PHONE], ids=["1280x800", "phone 360x800"])
+def test_axe_finds_nothing_with_the_moves_shown(browser, page_url, device, metrics,  # noqa: F811
+                                               request, calm):
+    device(metrics)
+    browser.get(page_url)
+    from browsers import Page
+    page = Page(browser)
+    explorer = Explorer(page)
+    explorer.open()
+    explorer.enter(ABE)
+    explorer.enter(ADA)
+    page.driver.find_element("id", "explore-move-back").click()
+    assert position(page.driver) == (6, 7)
+    assert axe_violations(page, request) == []
+    width = browser.execute_script(
+        "return [document.documentElement.scrollWidth, window.innerWidth];")
+    assert width[0] <= width[1], "the page scrolls sideways"
+
+
+def test_moves_in_each_engine(any_page):
+    explorer = Explorer(any_page)
+    explorer.open()
+    before = parsed(drawn(any_page.driver)[0])
+    explorer.enter(ABE)
+    explorer.enter(ADA)
+    explorer.settle()
+    after = parsed(drawn(any_page.driver)[0])
+    moves = listed(any_page.driver)
+    assert [move["text"] for move in moves] == ADA_MOVES
+    # Abe Zed goes left of Bea Okon, who is black: nothing more to do.
+    abe = apply(before, {"move": "attach", "at": "Abe Zed", "parent": "Bea Okon",
+                         "side": "left"}, {"Abe Zed": "'C'"})
+    check_each_move(any_page, abe, after, moves, ADA)
+
+
+def test_moves_that_do_not_end_at_the_maps_tree_are_not_shown(page, calm):
+    """The page's own check, in the page's module: moves whose last tree is
+    not the tree read from the map after the statement (here one color
+    differs) are refused, and the moves' box, drawn into parts of the test's
+    own as a reuse would give them, says why and lists none."""
+    explorer = Explorer(page)
+    explorer.open()
+    shown = page.driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        import('./explore-moves.js').then(function ({ checkedMoves, movesInWords, offerMoves }) {
+          const record = { before: { root: null }, moves: [
+            { move: 'attach', at: 'Abe Zed', parent: '', side: 'root', text: 'attach "Abe Zed" as root',
+              case: 'attach', names: {}, tree: { root: { key: 'Abe Zed', grade: 'C', color: 'red',
+                                                          left: null, right: null } } }] };
+          const good = checkedMoves(record, record.moves[0].tree);
+          const wrong = checkedMoves(record, { root: { key: 'Abe Zed', grade: 'C', color: 'black',
+                                                       left: null, right: null } });
+          const box = document.createElement('section');
+          box.innerHTML = '<figure><div><svg></svg></div><figcaption></figcaption><ul></ul>' +
+            '</figure><span></span><button></button><button></button><button></button>' +
+            '<p></p><ol></ol>';
+          document.body.append(box);
+          const [back, forward, play] = box.querySelectorAll('button');
+          const parts = { box, figure: box.querySelector('figure'), list: box.querySelector('ol'),
+                          position: box.querySelector('span'), back, forward, play,
+                          note: box.querySelector('p') };
+          const view = offerMoves(parts);
+          const first = view.show(good, good.moves[0].tree, { compared: [] });
+          const listedGood = parts.list.children.length;
+          const refused = view.show(wrong, { root: null }, { compared: [] });
+          const result = { good: good === record, wrong, words: movesInWords(wrong),
+                           listedGood, drawnGood: first !== null,
+                           refused: refused === null, listed: parts.list.children.length,
+                           note: parts.note.hidden ? null : parts.note.textContent,
+                           buttons: [back.hidden, forward.hidden, play.hidden] };
+          box.remove();
+          done(result);
+        });
+    """)
+    assert shown["good"] and shown["listedGood"] == 1 and shown["drawnGood"]
+    why = "worked out from the tree before, they do not give the map's own tree after"
+    assert shown["wrong"] == {"unchecked": why}
+    assert shown["words"] == [f"The moves are not shown: {why}."]
+    assert shown["refused"] and shown["listed"] == 0
+    assert shown["note"] == f"The moves are not shown: {why}."
+    assert shown["buttons"] == [True, True, True]

@@ -1,0 +1,377 @@
+// "Check yourself": the questions of a round, drawn from its seed. Each
+// question is a few statements applied to the lesson's six (its setup), and
+// one more statement to ask about. Nothing here knows what a map does: the
+// true answer is always read from what map-explore printed, compared and
+// built for the statement. What is worked out here are the wrong choices,
+// each the answer that one misconception about std::map would give, and
+// they are dropped whenever they come out equal to the truth.
+
+export const KINDS = ['value', 'order', 'path', 'attach', 'root', 'size'];
+export const QUESTIONS_PER_ROUND = 10;
+
+// The kinds in words, for the end of a round.
+export const KIND_NAMES = {
+  value: 'what a statement prints',
+  order: 'the order of the listing',
+  path: 'the names a search compares',
+  attach: 'where a new name is attached',
+  root: 'the name at the root',
+  size: 'the size',
+};
+
+const GRADES = ['A', 'B', 'C', 'D', 'F'];
+// The lesson's six, with which every setup starts.
+const LESSON_NAMES = ['Tessa Quill', 'Bea Okon', 'Milo Ferris', 'Hanne Solberg', 'Kwame Ito',
+                      'Dario Venn'];
+// Names that the lesson's roster does not hold, to add or to look for.
+const NEW_NAMES = ['Ada Lind', 'Ben Cole', 'Cora Diaz', 'Eli Moss', 'Fay Nolan', 'Gus Reed',
+                   'Ivy Shaw', 'Jon Park', 'Lena Park', 'Nia Oduya', 'Omar Khan', 'Pia Lund',
+                   'Rex Hale', 'Sara Voss', 'Uma Rao', 'Vik Shah', 'Wes Tran', 'Yuki Sato'];
+// Misspelt or differently written names, never in the roster.
+const MISSING_NAMES = ['Nobody', 'Zed Ware', 'Milo Ferri', 'Bea Okonn', 'Tessa', 'Dario  Venn',
+                       'hanne solberg', 'KWAME ITO'];
+// The listing's names: two that differ only in case, and a non-ASCII letter
+// whose UTF-8 bytes come after every ASCII one, always; two more at random.
+const ORDER_ALWAYS = ['Zoë Adler', 'Zeno', 'bea okon', 'Bea Okon'];
+const ORDER_MORE = ['Zoe Ash', 'Ada Lind', 'Émile Roux', 'Kwame Ito', 'abe Zed', 'Omar Khan'];
+
+// A small, fast generator of numbers in [0, 1) from a 32-bit seed
+// (mulberry32): the same seed gives the same round in every browser.
+export function randomFrom(seed) {
+  let state = seed >>> 0;
+  return function () {
+    state = (state + 0x6d2b79f5) >>> 0;
+    let t = state;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+function pick(random, list) {
+  return list[Math.floor(random() * list.length)];
+}
+
+function shuffled(random, list) {
+  const copy = [...list];
+  for (let i = copy.length - 1; i > 0; i--) {
+    const j = Math.floor(random() * (i + 1));
+    [copy[i], copy[j]] = [copy[j], copy[i]];
+  }
+  return copy;
+}
+
+// k different names from list, in a random order.
+function some(random, list, k) {
+  return shuffled(random, list).slice(0, k);
+}
+
+// The answers as map-explore writes C++ values.
+export function nameLiteral(name) {
+  return `"${name.replace(/["\\]/g, (c) => `\\${c}`)}"`;
+}
+
+export function gradeLiteral(grade) {
+  if (grade === '\0') {
+    return "'\\0'";
+  }
+  return grade === "'" || grade === '\\' ? `'\\${grade}'` : `'${grade}'`;
+}
+
+function insertedLiteral(name, grade, inserted) {
+  return `{{${nameLiteral(name)}, ${gradeLiteral(grade)}}, ${inserted}}`;
+}
+
+// Reading the program's tree ({root}: nodes {key, grade, color, left, right}).
+function nodesInOrder(tree) {
+  const nodes = [];
+  (function visit(node) {
+    if (node !== null) {
+      visit(node.left);
+      nodes.push(node);
+      visit(node.right);
+    }
+  })(tree.root);
+  return nodes;
+}
+
+function nodeOf(tree, key) {
+  return nodesInOrder(tree).find((node) => node.key === key) || null;
+}
+
+// The node's parent in the tree and the side it hangs on: { parent, side }.
+function placeOf(tree, key) {
+  let found = null;
+  (function visit(node, parent, side) {
+    if (node !== null && found === null) {
+      if (node.key === key) {
+        found = { parent, side };
+      }
+      visit(node.left, node, 'left');
+      visit(node.right, node, 'right');
+    }
+  })(tree.root, null, 'root');
+  return found;
+}
+
+// How far down each name is: the root at depth 0.
+function depths(tree) {
+  const found = new Map();
+  (function visit(node, depth) {
+    if (node !== null) {
+      found.set(node.key, depth);
+      visit(node.left, depth + 1);
+      visit(node.right, depth + 1);
+    }
+  })(tree.root, 0);
+  return found;
+}
+
+// What the statement printed as its value: its output without the lines
+// about the search (compared with, the moves).
+export function printedValue(facts) {
+  return facts.out.filter((line) => !/^(compared with |moves: |moves not shown: )/.test(line))
+    .join('\n');
+}
+
+// A few statements that add new names and change the tree's shape: the
+// names added, and the statements.
+function someInsertions(random, count) {
+  const names = some(random, NEW_NAMES, count);
+  const forms = [(name, grade) => `roster["${name}"] = '${grade}';`,
+                 (name, grade) => `roster.insert({"${name}", '${grade}'});`,
+                 (name, grade) => `roster.emplace("${name}", '${grade}');`];
+  return { names,
+           statements: names.map((name) => pick(random, forms)(name, pick(random, GRADES))) };
+}
+
+// Each kind: make(random) gives { setup, ask(setupTree) -> statement },
+// and the question, once run, is graded by truth(facts) against the
+// wrong(facts) answers. facts: { setupTree, tree, out, errors, compared,
+// moves, statement }, all read from the program.
+const VALUE_FORMS = [
+  {
+    // The subscript inserts what it does not find.
+    ask: (random) => `roster["${pick(random, MISSING_NAMES)}"];`,
+    // It only reads, as find does; or, as at does, it throws.
+    wrong: (facts, words) => ['roster.end()', words.atMissing],
+    rule: "The subscript inserts a name it does not find, with the grade '\\0', and returns it.",
+  },
+  {
+    ask: (random, tree) => {
+      const node = pick(random, nodesInOrder(tree));
+      const grade = pick(random, GRADES.filter((letter) => letter !== node.grade));
+      return `roster.insert({"${node.key}", '${grade}'});`;
+    },
+    // insert overwrites; or it inserts a second entry.
+    wrong: (facts) => {
+      const [, name, grade] = facts.statement.match(/^roster\.insert\(\{"(.*)", '(.)'\}\);$/);
+      return [insertedLiteral(name, grade, false), insertedLiteral(name, grade, true)];
+    },
+    rule: 'insert never overwrites: a name already there keeps its grade, and the answer says ' +
+      'false, nothing was inserted.',
+  },
+  {
+    ask: (random, tree) => {
+      const node = pick(random, nodesInOrder(tree));
+      const grade = pick(random, GRADES.filter((letter) => letter !== node.grade));
+      return `roster.insert_or_assign("${node.key}", '${grade}');`;
+    },
+    // It never overwrites, like insert; or it inserts a second entry.
+    wrong: (facts) => {
+      const [, name, grade] = facts.statement.match(/^roster\.insert_or_assign\("(.*)", '(.)'\);$/);
+      const before = nodeOf(facts.setupTree, name).grade;
+      return [insertedLiteral(name, before, false), insertedLiteral(name, grade, true)];
+    },
+    rule: 'insert_or_assign overwrites the grade of a name already there (and says false: ' +
+      'nothing was inserted); insert would have kept the old grade.',
+  },
+  {
+    ask: (random, tree) => {
+      const node = pick(random, nodesInOrder(tree));
+      const other = random() < 0.5 ? node.key.toLowerCase() : node.key.toUpperCase();
+      return `roster.count("${other}");`;
+    },
+    // Names are found whatever their capitals.
+    wrong: () => ['1'],
+    rule: 'count is exact: names are compared byte by byte, so a name written with other ' +
+      'capitals is another name, and count says 0.',
+  },
+  {
+    ask: (random) => `roster.at("${pick(random, MISSING_NAMES)}");`,
+    // It inserts, as the subscript does; or it answers as find does.
+    wrong: () => ["'\\0'", 'roster.end()'],
+    rule: 'at throws std::out_of_range for a name it does not find, and inserts nothing.',
+  },
+];
+
+function valueKind(random) {
+  const form = pick(random, VALUE_FORMS);
+  const setup = random() < 0.5 ? someInsertions(random, 1).statements : [];
+  return {
+    setup,
+    ask: (tree) => form.ask(random, tree),
+    question: (statement) => `What does ${statement} print?`,
+    truth: printedValue,
+    wrong: form.wrong,
+    rule: form.rule,
+  };
+}
+
+// The names that displayRoster() listed, in its order.
+function listedNames(facts) {
+  return facts.out.map((line) => line.match(/^(.*)---->> .$/)).filter(Boolean)
+    .map((found) => found[1]);
+}
+
+function orderKind(random) {
+  const names = shuffled(random, [...ORDER_ALWAYS, ...some(random, ORDER_MORE, 2)]);
+  const collator = new Intl.Collator('en');
+  return {
+    setup: ['roster.clear();',
+            ...names.map((name) => `roster["${name}"] = '${pick(random, GRADES)}';`)],
+    ask: () => 'displayRoster();',
+    question: (statement) => `In which order does ${statement} list the names?`,
+    truth: (facts) => listedNames(facts).join('\n'),
+    // The map keeps the order they came in; or a dictionary's order, where
+    // case and accents count for nothing.
+    wrong: () => [names.join('\n'), [...names].sort(collator.compare).join('\n')],
+    rule: 'displayRoster() walks the map in byte order, whatever the order of insertion: ' +
+      'capitals before small letters, and a letter such as ë, whose bytes are above ' +
+      '127, after every ASCII letter.',
+  };
+}
+
+function pathKind(random) {
+  const added = someInsertions(random, 1 + Math.floor(random() * 3));
+  return {
+    setup: added.statements,
+    // A name below the root, so that the search has a way to go.
+    ask: (tree) => {
+      const deep = [...depths(tree)].filter(([, depth]) => depth >= 2).map(([key]) => key);
+      return `roster.count("${pick(random, deep.sort())}");`;
+    },
+    question: (statement) => `Which names does ${statement} compare, in order?`,
+    truth: (facts) => facts.compared.join('\n'),
+    wrong: (facts) => {
+      const target = facts.statement.match(/^roster\.count\("(.*)"\);$/)[1];
+      const listed = nodesInOrder(facts.setupTree).map((node) => node.key);
+      // A list searched from its first name; or the way up from the name.
+      return [listed.slice(0, listed.indexOf(target) + 1).join('\n'),
+              [...facts.compared].reverse().join('\n')];
+    },
+    rule: 'A search compares names from the root down, one on each level, so at most the ' +
+      "tree's height of them, not every name before it.",
+  };
+}
+
+function attachKind(random) {
+  const added = someInsertions(random, Math.floor(random() * 3));
+  const forms = [(name) => `roster["${name}"] = 'B';`,
+                 (name) => `roster.insert({"${name}", 'C'});`];
+  return {
+    setup: added.statements,
+    ask: () => pick(random, forms)(pick(random, NEW_NAMES.filter((n) => !added.names.includes(n)))),
+    question: (statement) =>
+      `Where does ${statement} attach its new node, before any rebalancing moves it?`,
+    truth: (facts) => {
+      const attach = (facts.moves.moves || []).find((move) => move.move === 'attach');
+      return attach ? `${attach.side} of ${nameLiteral(attach.parent)}` : null;
+    },
+    wrong: (facts) => {
+      const attach = facts.moves.moves.find((move) => move.move === 'attach');
+      const other = attach.side === 'left' ? 'right' : 'left';
+      const after = placeOf(facts.tree, attach.at);
+      const root = facts.setupTree.root.key;
+      const answers = [`${other} of ${nameLiteral(attach.parent)}`];
+      // Where the rebalanced tree holds it, taken for where it was attached.
+      if (after && after.parent !== null) {
+        answers.push(`${after.side} of ${nameLiteral(after.parent.key)}`);
+      }
+      answers.push(`${attach.side} of ${nameLiteral(root)}`);
+      return answers;
+    },
+    rule: 'A new name is attached as a leaf, where the search for it ended; only then does ' +
+      'the map recolour and rotate to keep the tree balanced.',
+  };
+}
+
+function rootKind(random) {
+  const added = someInsertions(random, 1 + Math.floor(random() * 3));
+  const erasing = random() < 0.5;
+  return {
+    setup: added.statements,
+    ask: (tree) => erasing
+      ? `roster.erase("${tree.root.key}");`
+      : `roster["${pick(random, NEW_NAMES.filter((n) => !added.names.includes(n)))}"] = 'A';`,
+    question: (statement) => `Which name is at the root after ${statement}?`,
+    truth: (facts) => (facts.tree.root ? facts.tree.root.key : null),
+    wrong: (facts) => {
+      const before = facts.setupTree.root;
+      const named = facts.statement.match(/"(.*)"/)[1];
+      const listed = nodesInOrder(facts.setupTree).map((node) => node.key);
+      const at = listed.indexOf(before.key);
+      // The root never changes; or the name inserted goes to the top; or a
+      // child of the root moves up; or the name before the root in order
+      // takes its place.
+      return [before.key, named, before.left && before.left.key, before.right && before.right.key,
+              listed[at - 1]]
+        .filter((name) => name && !(erasing && name === named));
+    },
+    rule: 'The tree rebalances: after an insert or an erase, rotations can bring another name ' +
+      'to the root, keeping every way down short.',
+  };
+}
+
+function sizeKind(random) {
+  const reads = some(random, MISSING_NAMES, 3);
+  const present = some(random, LESSON_NAMES, 2);
+  const added = someInsertions(random, Math.floor(random() * 2));
+  // Two subscripts that only read, an erase of a name that is not there,
+  // and statements that only ask.
+  const setup = shuffled(random, [
+    `roster["${reads[0]}"];`, `roster["${reads[1]}"];`, `roster.erase("${reads[2]}");`,
+    `roster.count("${present[0]}");`, `roster.find("${present[1]}");`, ...added.statements,
+  ]);
+  return {
+    setup,
+    ask: () => 'roster.size();',
+    question: (statement) => `What does ${statement} print after these statements?`,
+    truth: printedValue,
+    wrong: (facts) => {
+      const size = Number(printedValue(facts));
+      // The subscripts only read; the erase removed one; both.
+      return [String(size - 2), String(size - 1), String(size - 3)];
+    },
+    rule: "A subscript that only reads still inserts a missing name (with '\\0'), and " +
+      'erasing a name that is not there removes nothing: it returns 0.',
+  };
+}
+
+const MAKERS = { value: valueKind, order: orderKind, path: pathKind, attach: attachKind,
+                 root: rootKind, size: sizeKind };
+
+// The round's questions before they run: each kind once, and the rest at
+// random, in a random order. Gives { random, plans }: the round's generator,
+// which the questions go on drawing from as they run (in the round's order,
+// so that a seed always gives the same round), and for each question
+// { kind, setup, ask(setupTree), question(statement), truth(facts),
+// wrong(facts, words), rule }.
+export function planRound(seed) {
+  const random = randomFrom(seed);
+  const kinds = [...KINDS];
+  while (kinds.length < QUESTIONS_PER_ROUND) {
+    kinds.push(pick(random, KINDS));
+  }
+  const plans = shuffled(random, kinds).map((kind) => ({ kind, ...MAKERS[kind](random) }));
+  return { random, plans };
+}
+
+// The choices once the question has run: the truth and every distinct wrong
+// answer that differs from it, in an order of the round's own. words:
+// map-explore's own wording of answers that a wrong choice borrows.
+export function choicesFor(plan, facts, words, random) {
+  const truth = plan.truth(facts);
+  const wrong = plan.wrong(facts, words).filter((answer) => answer && answer !== truth);
+  return { truth, choices: shuffled(random, [truth, ...new Set(wrong)]) };
+}

@@ -36,14 +36,18 @@ build/run/map-lesson: $(LESSON_SOURCES) $(wildcard src/*.h)
 	@mkdir -p build/run
 	$(CXX) -std=c++17 -O2 -o $@ $(LESSON_SOURCES)
 
-# map-explore is built the same way, from its own folder.
+# map-explore is built the same way, from its own folder, with line editing
+# when libedit is there (Debian: apt install libedit-dev); the options for it
+# are worked out only when map-explore is built.
+EXPLORE_EDITING = $(shell sh cmake/libedit-flags.sh "$(CXX)")
+
 explore: build/run/map-explore
 	./build/run/map-explore
 
 build/run/map-explore: $(EXPLORE_SOURCES) $(wildcard explore/*.h)
 	@sh cmake/need-compiler.sh "$(CXX)" explore
 	@mkdir -p build/run
-	$(CXX) -std=c++17 -O2 -o $@ $(EXPLORE_SOURCES)
+	$(CXX) -std=c++17 -O2 -o $@ $(EXPLORE_SOURCES) $(EXPLORE_EDITING)
 
 # The CMake builds need CMake, make and a C++ compiler; everything else is for
 # the tests and the other builds.

@@ -12,7 +12,7 @@ test_packages=(
     libgtest-dev libgmock-dev
     python3 python3-pytest
     valgrind clang-format clang-tidy cppcheck
-    tmux
+    tmux libedit-dev
     clang libc++-dev libc++abi-dev
     g++-mingw-w64-i686 binutils-mingw-w64-i686
     wine wine32:i386

@@ -389,13 +389,17 @@ bool writeLine(const std::string& line, Writing& writing)
         // Its start is enough to tell which line it was.
         constexpr std::size_t shownBytes = 60;
         writing.body += "    // Refused by map-explore, a line over " + std::to_string(maxLineBytes)
-            + " bytes: " + commentOf(line, shownBytes) + "...\n";
+            + " bytes: " + commentOf(line, shownBytes) + "\n";
         return true;
     }
     const Statement statement = readStatement(line);
     if (statement.action == Action::quit) {
         writing.body += "    // quit: map-explore stopped reading here.\n";
         return false;
+    }
+    // An empty line, or a comment alone, does nothing.
+    if (statement.action == Action::blank) {
+        return true;
     }
     if (statement.action == Action::notUnderstood) {
         writing.body += "    // Refused by map-explore, not understood: "

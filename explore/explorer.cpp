@@ -190,6 +190,7 @@ std::string answerOf(const Statement& statement, std::ostream& out)
                "rebalanced\n";
         return "";
     case Action::quit:
+    case Action::blank:
     case Action::notUnderstood:
         break;
     }
@@ -210,8 +211,7 @@ void runStatement(const Statement& statement, std::ostream& out, std::ostream& e
         && roster.count(statement.name) == 0;
     comparedNames.clear();
     if (full) {
-        errors << "map-explore: the roster is full (" << maxEntries
-               << " entries); nothing was inserted\n";
+        errors << "the roster is full (" << maxEntries << " entries); nothing was inserted\n";
         return;
     }
 

@@ -74,8 +74,9 @@ void startRoster();
 // lesson's format.
 void displayRoster(std::ostream& out);
 
-// Runs one statement (not quit, and not a line left not understood): its
-// answer and the names it compared go to `out`, a refusal to `errors`.
+// Runs one statement (not quit, not blank, and not a line left not
+// understood): its answer and the names it compared go to `out`, and a
+// refusal, the one line of its reason, to `errors`.
 void runStatement(const Statement& statement, std::ostream& out, std::ostream& errors);
 
 // After a statement has run on the roster whose tree was `before` (nullptr if

@@ -5,13 +5,17 @@
 #include "statement.h"
 #include "terminal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <iostream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -55,6 +59,225 @@ int reportFailure(const std::string& cause)
     return 1;
 }
 
+const char* const version = "1.0.0";
+const char* const prompt = "roster> ";
+const std::string programPrefix = "map-explore: ";
+
+// Whether a line of a file or a pipe was refused: the exit status says so.
+bool anyRefused = false;
+
+void refuse(const std::string& where, const std::string& reason)
+{
+    std::cerr << programPrefix << where << reason << '\n';
+    anyRefused = true;
+}
+
+void printUsage()
+{
+    std::cout << "Usage: map-explore [FILE]...\n"
+                 "       map-explore --cpp [FILE]...\n"
+                 "       map-explore --help | --version\n"
+                 "Your own std::map: the lesson's class roster, a std::map from each student's\n"
+                 "name to a grade, on which each C++ statement you type runs as it would in a\n"
+                 "program. Each is answered with its value and the names its search compared.\n"
+                 "With FILEs, runs the statements of each in turn; without, reads standard\n"
+                 "input. Type help for the statements; map-explore(1) explains each.\n"
+                 "\n"
+              << typingKeys()
+              << "\n"
+                 "Options:\n"
+                 "  --cpp      write the statements out as one C++ program, and end\n"
+                 "  --help     show this help and end\n"
+                 "  --version  show the version and end\n"
+                 "\n"
+                 "Exit status: 0; 1 when a line of a file or a pipe was refused, a file could\n"
+                 "not be read or the output not written; 2 for an unknown option.\n";
+}
+
+// What Tab completes with: the forms, and the names in the map now.
+Completion completeWithRoster(const std::string& before)
+{
+    // Walking the map gives the names in order, as Tab lists them.
+    std::vector<std::string> names;
+    std::transform(roster.begin(), roster.end(), std::back_inserter(names),
+        [](const Roster::value_type& entry) { return entry.first; });
+    return complete(before, names);
+}
+
+enum class Next { goOn, quit };
+
+// Runs one line read from `where` (empty on a terminal, "line 12: " or
+// "statements.txt:12: " from a pipe or a file). On a terminal, a refusal
+// shows a caret under the first byte not understood.
+Next runLine(const std::string& line, bool terminal, const std::string& where)
+{
+    // A refused line runs nothing: it leaves no moves of the statement before.
+    lastMoves = {};
+    const Statement statement = readStatement(line);
+    if (statement.action == Action::quit) {
+        return Next::quit;
+    }
+    if (statement.action == Action::blank) {
+        return Next::goOn;
+    }
+    if (statement.action == Action::notUnderstood) {
+        const std::string echo = "`" + shownLine(line) + "`: ";
+        refuse(where, echo + statement.reason);
+        const std::size_t column = shownColumn(line, statement.at);
+        if (terminal && column != std::string::npos) {
+            const std::size_t before = programPrefix.size() + where.size() + 1 + column;
+            std::cerr << std::string(before, ' ') << "^\n";
+        }
+        return Next::goOn;
+    }
+    std::ostringstream refusal;
+    runStatement(statement, std::cout, refusal);
+    if (!refusal.str().empty()) {
+        std::string reason = refusal.str();
+        reason.pop_back();
+        refuse(where, reason);
+    }
+    if (statement.action == Action::help && terminal) {
+        std::cout << typingKeys() << "map-explore --help shows the options.\n";
+    }
+    return Next::goOn;
+}
+
+std::string tooLongReason()
+{
+    return "line too long: a line holds at most " + std::to_string(maxLineBytes) + " bytes";
+}
+
+// The statements of a file or a pipe, one a line. Each error names the line
+// after `place` ("line " or "statements.txt:") when `numbered`.
+Next runScript(std::istream& input, const std::string& place, bool numbered)
+{
+    std::string line;
+    for (unsigned long number = 1;; ++number) {
+        std::cout.flush();
+        const LineRead read = readLine(input, line);
+        if (read == LineRead::end) {
+            return Next::goOn;
+        }
+        const std::string where = numbered ? place + std::to_string(number) + ": " : "";
+        if (read == LineRead::tooLong) {
+            lastMoves = {};
+            refuse(where, tooLongReason());
+        } else if (runLine(line, false, where) == Next::quit) {
+            return Next::quit;
+        }
+    }
+}
+
+// The statements typed at a terminal, each after the prompt.
+void runTerminal()
+{
+    startTyping(completeWithRoster);
+    std::cout << "map-explore: the lesson's roster of " << roster.size()
+              << " students; type help, or quit to end.\n";
+    std::string line;
+    while (true) {
+        std::cout.flush();
+        const Typed typed = readTyped(prompt, line);
+        if (typed == Typed::dropped) {
+            continue;
+        }
+        if (typed == Typed::end) {
+            // The shell's next prompt starts on a line of its own.
+            std::cout << '\n';
+            return;
+        }
+        if (line.size() > maxLineBytes) {
+            lastMoves = {};
+            refuse("", tooLongReason());
+        } else if (runLine(line, true, "") == Next::quit) {
+            return;
+        }
+    }
+}
+
+// Each file in turn, as if piped; one that cannot be read ends the program.
+int runFiles(const std::vector<std::string>& files)
+{
+    for (const std::string& name : files) {
+        std::ifstream file(name, std::ios::binary);
+        if (!file) {
+            return reportFailure(name + ": " + std::strerror(errno));
+        }
+        file.exceptions(std::ios::badbit);
+        try {
+            errno = 0;
+            const Next next = runScript(file, name + ":", true);
+            // libstdc++ throws for a folder; libc++ reads it as an empty
+            // file, and only errno says why it ended.
+            if (errno == EISDIR) {
+                return reportFailure(name + ": " + std::strerror(errno));
+            }
+            if (next == Next::quit) {
+                break;
+            }
+        } catch (const std::ios_base::failure&) {
+            if (!file.bad()) {
+                throw;
+            }
+            return reportFailure(name + ": " + std::strerror(errno));
+        }
+    }
+    return anyRefused ? 1 : 0;
+}
+
+// --cpp: the statements of standard input, or of the files in turn, written
+// out as one C++ program.
+int writeProgram(const std::vector<std::string>& files)
+{
+    std::string statements;
+    for (const std::string& name : files) {
+        std::ifstream file(name, std::ios::binary);
+        if (!file) {
+            return reportFailure(name + ": " + std::strerror(errno));
+        }
+        statements.append(std::istreambuf_iterator<char>(file), {});
+    }
+    if (files.empty()) {
+        statements.assign(std::istreambuf_iterator<char>(std::cin), {});
+    }
+    std::cout << cppProgram(statements);
+    std::cout.flush();
+    return 0;
+}
+
+// The command line: the options, then the files.
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool cpp = false;
+    std::vector<std::string> files;
+};
+
+// False, after one line on standard error, for an unknown option.
+bool readOptions(const std::vector<std::string>& arguments, Options& options)
+{
+    bool optionsEnd = false;
+    for (const std::string& argument : arguments) {
+        if (optionsEnd || argument == "-" || argument.empty() || argument[0] != '-') {
+            options.files.push_back(argument);
+        } else if (argument == "--") {
+            optionsEnd = true;
+        } else if (argument == "--help") {
+            options.help = true;
+        } else if (argument == "--version") {
+            options.version = true;
+        } else if (argument == "--cpp") {
+            options.cpp = true;
+        } else {
+            std::cerr << "map-explore: unknown option '" << argument
+                      << "'; try 'map-explore --help'\n";
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -66,49 +289,43 @@ try {
     // The answers are flushed once before each line is read, not before each byte.
     std::cin.tie(nullptr);
 
-    // --cpp: the statements on standard input, written out as one C++ program.
-    if (argc > 1 && std::string(argv[1]) == "--cpp") {
-        std::cout << cppProgram(std::string(std::istreambuf_iterator<char>(std::cin), {}));
-        std::cout.flush();
+    Options options;
+    if (!readOptions(std::vector<std::string>(argv + 1, argv + argc), options)) {
+        return 2;
+    }
+    if (options.help) {
+        printUsage();
         return 0;
     }
+    if (options.version) {
+        std::cout << "map-explore " << version << '\n';
+        return 0;
+    }
+    if (options.cpp) {
+        return writeProgram(options.files);
+    }
 
-    const bool interactive = inputIsTerminal();
     startRoster();
-
-    std::string line;
-    while (true) {
-        if (interactive) {
-            std::cout << "roster> ";
-        }
+    if (!options.files.empty()) {
+        const int status = runFiles(options.files);
         std::cout.flush();
-        const LineRead read = readLine(std::cin, line);
-        if (read == LineRead::end) {
-            // The terminal's next prompt starts on a line of its own.
-            if (interactive) {
-                std::cout << '\n';
-            }
-            break;
-        }
-        // A refused line runs nothing: it leaves no moves of the statement before.
-        lastMoves = {};
-        if (read == LineRead::tooLong) {
-            std::cerr << "map-explore: line too long (over " << maxLineBytes
-                      << " bytes); type help\n";
-            continue;
-        }
-        const Statement statement = readStatement(line);
-        if (statement.action == Action::quit) {
-            break;
-        }
-        if (statement.action == Action::notUnderstood) {
-            std::cerr << "map-explore: not understood: " << shownLine(line) << "; type help\n";
-            continue;
-        }
-        runStatement(statement, std::cout, std::cerr);
+        return status;
+    }
+    switch (standardInput()) {
+    case Input::terminal:
+        runTerminal();
+        break;
+    case Input::script:
+        runScript(std::cin, "line ", true);
+        break;
+    case Input::page:
+        // The page shows each statement beside its answer: a line number
+        // would mean nothing to a learner who types one at a time.
+        runScript(std::cin, "", false);
+        break;
     }
     std::cout.flush();
-    return 0;
+    return standardInput() == Input::script && anyRefused ? 1 : 0;
 } catch (const std::ios_base::failure&) {
     // errno still holds the cause that the failed write reported.
     return reportFailure(std::string("write error: ") + std::strerror(errno));

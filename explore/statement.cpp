@@ -1,7 +1,9 @@
 #include "statement.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,7 @@ enum class TokenKind { word, mark, name, grade };
 struct Token {
     TokenKind kind;
     std::string text;
+    std::size_t at; // where it starts in its line
 };
 
 unsigned char byteAt(const std::string& text, std::size_t pos)
@@ -121,68 +124,99 @@ bool isPrintable(const std::string& text, std::size_t pos, std::size_t length)
     return !(length == 2 && byteAt(text, pos) == c1Lead && byteAt(text, pos + 1) < afterC1);
 }
 
-bool isValidName(const std::string& name)
+// Why a line is not understood, and the first byte that is not.
+struct Refusal {
+    std::string reason;
+    std::size_t at;
+};
+
+const std::string hexDigits = "0123456789ABCDEF";
+
+// A byte as \xHH, the way shownLine writes it.
+std::string hexByte(unsigned char byte)
 {
-    if (name.empty() || name.size() > maxNameBytes) {
-        return false;
-    }
-    for (std::size_t pos = 0; pos < name.size();) {
-        const std::size_t length = utf8Length(name, pos);
-        if (length == 0 || !isPrintable(name, pos, length)) {
-            return false;
-        }
-        pos += length;
-    }
-    return true;
+    constexpr unsigned int lowDigit = 0x0F;
+    return std::string("\\x") + hexDigits[byte >> 4U] + hexDigits[byte & lowDigit];
 }
 
 // A name in double quotes, where \" and \\ are the only escapes; `pos` is just
 // past the opening quote and ends just past the closing one.
-bool readName(const std::string& line, std::size_t& pos, std::string& name)
+bool readName(const std::string& line, std::size_t& pos, std::string& name, Refusal& refusal)
 {
+    const std::size_t opening = pos - 1;
     while (pos < line.size() && line[pos] != '"') {
         if (line[pos] == '\\') {
-            ++pos;
-            if (pos == line.size() || (line[pos] != '"' && line[pos] != '\\')) {
+            if (pos + 1 == line.size() || (line[pos + 1] != '"' && line[pos + 1] != '\\')) {
+                refusal = {R"(a name takes only the escapes \" and \\)", pos};
                 return false;
             }
+            name += line[pos + 1];
+            pos += 2;
+            continue;
         }
-        name += line[pos];
-        ++pos;
+        const std::size_t length = utf8Length(line, pos);
+        if (length == 0) {
+            refusal = {"a name is UTF-8 text, and " + hexByte(byteAt(line, pos)) + " is not", pos};
+            return false;
+        }
+        if (!isPrintable(line, pos, length)) {
+            refusal = {"a name holds no control character", pos};
+            return false;
+        }
+        name.append(line, pos, length);
+        pos += length;
     }
     if (pos == line.size()) {
+        refusal = {"a name needs its closing \"", opening};
         return false;
     }
     ++pos;
-    return isValidName(name);
+    if (name.empty()) {
+        refusal = {"a name holds at least one character", opening};
+        return false;
+    }
+    if (name.size() > maxNameBytes) {
+        refusal = {"a name holds at most " + std::to_string(maxNameBytes) + " bytes; this one has "
+                + std::to_string(name.size()),
+            opening};
+        return false;
+    }
+    return true;
 }
 
 // A grade in single quotes: one printable ASCII character, or one of the
 // escapes \' \\ and \0.
-bool readGrade(const std::string& line, std::size_t& pos, char& grade)
+bool readGrade(const std::string& line, std::size_t& pos, char& grade, Refusal& refusal)
 {
+    const std::size_t opening = pos - 1;
+    const Refusal notOne{"a grade is one printable ASCII character", opening};
     if (pos == line.size()) {
+        refusal = {"a grade needs its closing '", opening};
         return false;
     }
     if (line[pos] == '\\') {
         ++pos;
-        if (pos == line.size()) {
-            return false;
-        }
-        if (line[pos] == '0') {
+        if (pos < line.size() && line[pos] == '0') {
             grade = '\0';
-        } else if (line[pos] == '\'' || line[pos] == '\\') {
+        } else if (pos < line.size() && (line[pos] == '\'' || line[pos] == '\\')) {
             grade = line[pos];
         } else {
+            refusal = {R"(a grade takes only the escapes \', \\ and \0)", pos - 1};
             return false;
         }
     } else if (isAsciiPrintable(byteAt(line, pos)) && line[pos] != '\'') {
         grade = line[pos];
     } else {
+        refusal = notOne;
         return false;
     }
     ++pos;
-    if (pos == line.size() || line[pos] != '\'') {
+    if (pos == line.size()) {
+        refusal = {"a grade needs its closing '", opening};
+        return false;
+    }
+    if (line[pos] != '\'') {
+        refusal = notOne;
         return false;
     }
     ++pos;
@@ -194,69 +228,270 @@ bool isWordStart(char byte)
     return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || byte == '_';
 }
 
-bool isWordPart(char byte)
+bool isDigit(char byte)
 {
-    return isWordStart(byte) || (byte >= '0' && byte <= '9');
+    return byte >= '0' && byte <= '9';
 }
 
-// Splits a line into tokens as a C++ compiler would for these forms; false
-// for anything that is not one of their tokens.
-bool readTokens(const std::string& line, std::vector<Token>& tokens)
+bool isWordPart(char byte)
 {
-    const std::string marks = "[](){}.,;=";
+    return isWordStart(byte) || isDigit(byte);
+}
+
+// What a byte outside quotes that starts no token is.
+Refusal strayByte(const std::string& line, std::size_t pos)
+{
+    const std::size_t length = utf8Length(line, pos);
+    if (length == 0) {
+        return {"a byte that is not UTF-8 (" + hexByte(byteAt(line, pos)) + ")", pos};
+    }
+    if (!isPrintable(line, pos, length)) {
+        return {"a control character (" + hexByte(byteAt(line, pos)) + ") has no place here", pos};
+    }
+    return {"`" + line.substr(pos, length) + "` belongs only inside a name's quotes", pos};
+}
+
+// Splits a line into tokens as a C++ compiler would for these forms, up to a
+// `//` comment; false, with the refusal, for a byte that starts no token.
+// Every other ASCII punctuation mark is a token of its own, and a number
+// one token, so that the forms can say what they expected instead.
+bool readTokens(const std::string& line, std::vector<Token>& tokens, Refusal& refusal)
+{
     std::size_t pos = 0;
     while (pos < line.size()) {
         const char byte = line[pos];
+        const std::size_t start = pos;
         if (byte == ' ' || byte == '\t') {
             ++pos;
-        } else if (isWordStart(byte)) {
-            const std::size_t start = pos;
+        } else if (line.compare(pos, 2, "//") == 0) {
+            break;
+        } else if (isWordPart(byte)) {
+            const bool number = isDigit(byte);
             while (pos < line.size() && isWordPart(line[pos])) {
                 ++pos;
             }
-            tokens.push_back({TokenKind::word, line.substr(start, pos - start)});
-        } else if (marks.find(byte) != std::string::npos) {
-            tokens.push_back({TokenKind::mark, std::string(1, byte)});
-            ++pos;
+            tokens.push_back({number ? TokenKind::mark : TokenKind::word,
+                line.substr(start, pos - start), start});
         } else if (byte == '"') {
             ++pos;
-            Token token{TokenKind::name, ""};
-            if (!readName(line, pos, token.text)) {
+            Token token{TokenKind::name, "", start};
+            if (!readName(line, pos, token.text, refusal)) {
                 return false;
             }
             tokens.push_back(token);
         } else if (byte == '\'') {
             ++pos;
             char grade = '\0';
-            if (!readGrade(line, pos, grade)) {
+            if (!readGrade(line, pos, grade, refusal)) {
                 return false;
             }
-            tokens.push_back({TokenKind::grade, std::string(1, grade)});
+            tokens.push_back({TokenKind::grade, std::string(1, grade), start});
+        } else if (isAsciiPrintable(byteAt(line, pos))) {
+            tokens.push_back({TokenKind::mark, std::string(1, byte), start});
+            ++pos;
         } else {
+            refusal = strayByte(line, pos);
             return false;
         }
     }
     // A statement may end with one semicolon or none.
-    if (!tokens.empty() && tokens.back().kind == TokenKind::mark && tokens.back().text == ";") {
+    if (tokens.size() > 1 && tokens.back().kind == TokenKind::mark && tokens.back().text == ";") {
         tokens.pop_back();
     }
     return true;
 }
 
-// The line's tokens follow the form's: the same words and marks, a name
-// where the form has "Name", a grade where it has 'G'.
-bool matches(const std::vector<Token>& line, const std::vector<Token>& form)
+std::vector<Token> formTokens(const char* text)
 {
-    if (line.size() != form.size()) {
-        return false;
+    std::vector<Token> tokens;
+    Refusal unused;
+    readTokens(text, tokens, unused);
+    return tokens;
+}
+
+// quit's other spellings: they end the program too, but help lists only quit.
+const std::vector<Form> quitSpellings{
+    {"exit", Action::quit},
+    {"quit()", Action::quit},
+    {"exit()", Action::quit},
+};
+
+// The line's token fits the form's: the same word or mark, a name where the
+// form has "Name", a grade where it has 'G'.
+bool fits(const Token& line, const Token& form)
+{
+    const bool literal = form.kind == TokenKind::name || form.kind == TokenKind::grade;
+    return line.kind == form.kind && (literal || line.text == form.text);
+}
+
+// How many of the line's first tokens fit the form's.
+std::size_t fittingTokens(const std::vector<Token>& line, const std::vector<Token>& form)
+{
+    std::size_t count = 0;
+    while (count < line.size() && count < form.size() && fits(line[count], form[count])) {
+        ++count;
     }
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const bool literal = form[i].kind == TokenKind::name || form[i].kind == TokenKind::grade;
-        if (line[i].kind != form[i].kind || (!literal && line[i].text != form[i].text)) {
-            return false;
+    return count;
+}
+
+// The edits (a byte added, dropped or changed) that turn one word into the other.
+std::size_t editDistance(const std::string& typed, const std::string& known)
+{
+    std::vector<std::size_t> previous(known.size() + 1);
+    for (std::size_t j = 0; j <= known.size(); ++j) {
+        previous[j] = j;
+    }
+    for (std::size_t i = 1; i <= typed.size(); ++i) {
+        std::vector<std::size_t> current(known.size() + 1);
+        current[0] = i;
+        for (std::size_t j = 1; j <= known.size(); ++j) {
+            const std::size_t changed = previous[j - 1] + (typed[i - 1] == known[j - 1] ? 0 : 1);
+            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, changed});
+        }
+        previous = current;
+    }
+    return previous[known.size()];
+}
+
+// The known word nearest to a mistyped one, if it is a typing slip away.
+std::string nearestWord(const std::string& word, const std::vector<std::string>& known)
+{
+    constexpr std::size_t mostEdits = 2;
+    std::string nearest;
+    std::size_t fewest = mostEdits + 1;
+    for (const std::string& candidate : known) {
+        const std::size_t edits = editDistance(word, candidate);
+        if (edits < fewest && edits < candidate.size()) {
+            fewest = edits;
+            nearest = candidate;
         }
     }
-    return true;
+    return nearest;
+}
+
+std::string unknownWord(const std::string& word, const std::string& what,
+    const std::vector<std::string>& known, const std::string& otherwise)
+{
+    const std::string nearest = nearestWord(word, known);
+    return "`" + word + "` is not " + what + " that map-explore knows; "
+        + (nearest.empty() ? otherwise : "did you mean `" + nearest + "`?");
+}
+
+// std::map's members that no form uses: the line is C++, but not a form.
+const std::vector<std::string> otherMapMembers{"begin", "end", "cbegin", "cend", "rbegin", "rend",
+    "crbegin", "crend", "max_size", "emplace_hint", "swap", "extract", "merge", "contains",
+    "equal_range", "key_comp", "value_comp", "get_allocator"};
+
+// The members whose calls C++ also takes with other arguments than the forms
+// give them, such as try_emplace("Bob").
+const std::vector<std::string> membersWithOtherCalls{
+    "insert", "emplace", "try_emplace", "insert_or_assign", "erase"};
+
+bool contains(const std::vector<std::string>& words, const std::string& word)
+{
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+// roster.member(...) with every bracket closed in its turn, the last one the
+// call's own: a call that C++ could make.
+bool isWholeCall(const std::vector<Token>& tokens)
+{
+    constexpr std::size_t callStart = 3;
+    if (tokens.size() <= callStart || tokens[callStart].text != "(") {
+        return false;
+    }
+    std::string open;
+    for (std::size_t i = callStart; i < tokens.size(); ++i) {
+        const std::string& text = tokens[i].text;
+        if (tokens[i].kind != TokenKind::mark) {
+            continue;
+        }
+        if (text == "(" || text == "{") {
+            open += text == "(" ? ')' : '}';
+        } else if (text == ")" || text == "}") {
+            if (open.empty() || open.back() != text[0]) {
+                return false;
+            }
+            open.pop_back();
+            if (open.empty() && i + 1 != tokens.size()) {
+                return false;
+            }
+        }
+    }
+    return open.empty();
+}
+
+// What a form has at a place, as a learner would be told to write it.
+std::string described(const Token& token)
+{
+    switch (token.kind) {
+    case TokenKind::name:
+        return "a name in double quotes, such as \"Bea Okon\"";
+    case TokenKind::grade:
+        return "a grade in single quotes, such as 'A'";
+    default:
+        return "`" + token.text + "`";
+    }
+}
+
+std::string expectedOf(const std::vector<Token>& expected)
+{
+    std::vector<std::string> said;
+    for (const Token& token : expected) {
+        const std::string text = described(token);
+        if (!contains(said, text)) {
+            said.push_back(text);
+        }
+    }
+    std::string reason = "expected ";
+    for (std::size_t i = 0; i < said.size(); ++i) {
+        reason += (i == 0 ? "" : i + 1 == said.size() ? " or " : ", ") + said[i];
+    }
+    return reason;
+}
+
+// Why no form fits the line's tokens, the way a compiler says it: the first
+// token that no form has at its place, and what the forms have there.
+Refusal whyNoFormFits(const std::string& line, const std::vector<std::vector<Token>>& forms,
+    const std::vector<Token>& tokens)
+{
+    std::size_t longest = 0;
+    for (const auto& form : forms) {
+        longest = std::max(longest, fittingTokens(tokens, form));
+    }
+    std::vector<Token> expected;
+    for (const auto& form : forms) {
+        if (fittingTokens(tokens, form) == longest && form.size() > longest) {
+            expected.push_back(form[longest]);
+        }
+    }
+    if (longest == tokens.size()) {
+        return {expectedOf(expected), line.size()};
+    }
+    const Token& token = tokens[longest];
+    const std::vector<std::string> firstWords{"roster", "displayRoster", "help", "quit", "exit"};
+    if (longest == 0 && token.kind == TokenKind::word) {
+        return {unknownWord(token.text, "a name", firstWords, "the map is `roster`"), token.at};
+    }
+    const bool member = longest == 2 && tokens[0].text == "roster" && tokens[1].text == ".";
+    if (member && token.kind == TokenKind::word) {
+        std::vector<std::string> members;
+        std::transform(expected.begin(), expected.end(), std::back_inserter(members),
+            [](const Token& form) { return form.text; });
+        if (contains(otherMapMembers, token.text)) {
+            return {"this is C++, but not one of the forms that help lists", token.at};
+        }
+        return {unknownWord(token.text, "a member", members, "type help"), token.at};
+    }
+    if (tokens.size() > 2 && contains(membersWithOtherCalls, tokens[2].text)
+        && isWholeCall(tokens)) {
+        return {"this is C++, but not one of the forms that help lists", token.at};
+    }
+    if (expected.empty()) {
+        return {token.text == ";" ? "one statement a line" : "expected the end of the statement",
+            token.at};
+    }
+    return {expectedOf(expected), token.at};
 }
 
 } // namespace
@@ -264,16 +499,26 @@ bool matches(const std::vector<Token>& line, const std::vector<Token>& form)
 Statement readStatement(const std::string& line)
 {
     std::vector<Token> tokens;
-    if (!readTokens(line, tokens)) {
-        return {};
+    Refusal refusal;
+    if (!readTokens(line, tokens, refusal)) {
+        return {Action::notUnderstood, "", '\0', refusal.reason, refusal.at};
     }
-    for (const Form& form : statementForms) {
-        std::vector<Token> formTokens;
-        readTokens(form.text, formTokens);
-        if (!matches(tokens, formTokens)) {
+    if (tokens.empty()) {
+        return {Action::blank, "", '\0', "", 0};
+    }
+    std::vector<std::vector<Token>> forms;
+    std::vector<Action> actions;
+    for (const auto* list : {&statementForms, &quitSpellings}) {
+        for (const Form& form : *list) {
+            forms.push_back(formTokens(form.text));
+            actions.push_back(form.action);
+        }
+    }
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        if (forms[i].size() != tokens.size() || fittingTokens(tokens, forms[i]) != tokens.size()) {
             continue;
         }
-        Statement statement{form.action, "", '\0'};
+        Statement statement{actions[i], "", '\0', "", 0};
         for (const Token& token : tokens) {
             if (token.kind == TokenKind::name) {
                 statement.name = token.text;
@@ -283,31 +528,172 @@ Statement readStatement(const std::string& line)
         }
         return statement;
     }
-    return {};
+    refusal = whyNoFormFits(line, forms, tokens);
+    return {Action::notUnderstood, "", '\0', refusal.reason, refusal.at};
 }
 
-std::string shownLine(const std::string& line, std::size_t shownBytes)
+namespace {
+
+// Walks the line as shownLine shows its first `shownBytes` bytes, handing
+// each piece shown to `show` with the byte of the line it starts at; false
+// once the cut is reached.
+template <typename Show>
+bool walkShown(const std::string& line, std::size_t shownBytes, Show show)
 {
-    const std::string hexDigits = "0123456789ABCDEF";
-    constexpr unsigned int lowDigit = 0x0F;
-    std::string shown;
     for (std::size_t pos = 0; pos < line.size();) {
         const std::size_t length = utf8Length(line, pos);
         // A byte that starts no character is shown alone.
         const std::size_t taken = length == 0 ? 1 : length;
         if (pos + taken > shownBytes) {
-            break;
+            return false;
         }
         if (length != 0 && isPrintable(line, pos, length)) {
-            shown.append(line, pos, length);
+            show(pos, line.substr(pos, length), 1);
         } else {
             for (std::size_t next = pos; next < pos + taken; ++next) {
-                shown += "\\x";
-                shown += hexDigits[byteAt(line, next) >> 4U];
-                shown += hexDigits[byteAt(line, next) & lowDigit];
+                const std::string hex = hexByte(byteAt(line, next));
+                show(next, hex, hex.size());
             }
         }
         pos += taken;
     }
-    return shown;
+    return true;
+}
+
+} // namespace
+
+std::string shownLine(const std::string& line, std::size_t shownBytes)
+{
+    std::string shown;
+    const bool whole = walkShown(line, shownBytes,
+        [&shown](std::size_t, const std::string& piece, std::size_t) { shown += piece; });
+    return whole ? shown : shown + "...";
+}
+
+std::size_t shownColumn(const std::string& line, std::size_t offset)
+{
+    std::size_t column = 0;
+    std::size_t found = std::string::npos;
+    const bool whole = walkShown(
+        line, shownBytesOnTerminal, [&](std::size_t pos, const std::string&, std::size_t columns) {
+            if (pos == offset) {
+                found = column;
+            }
+            column += columns;
+        });
+    if (offset >= line.size() && whole) {
+        return column;
+    }
+    return found;
+}
+
+namespace {
+
+// The longest start that every choice shares, cut before a character that
+// is not whole in it.
+std::string sharedStart(const std::vector<std::string>& choices)
+{
+    std::string shared = choices.front();
+    for (const std::string& choice : choices) {
+        std::size_t length = 0;
+        while (
+            length < shared.size() && length < choice.size() && shared[length] == choice[length]) {
+            ++length;
+        }
+        shared.resize(length);
+    }
+    std::size_t whole = 0;
+    while (whole < shared.size() && utf8Length(shared, whole) != 0) {
+        whole += utf8Length(shared, whole);
+    }
+    shared.resize(whole);
+    return shared;
+}
+
+// A completion of `typed` to one of the choices, each of which starts with it.
+Completion completing(const std::string& typed, std::vector<std::string> choices)
+{
+    std::sort(choices.begin(), choices.end());
+    choices.erase(std::unique(choices.begin(), choices.end()), choices.end());
+    if (choices.empty()) {
+        return {};
+    }
+    const std::string shared = sharedStart(choices);
+    Completion completion{shared.size() > typed.size() ? shared.substr(typed.size()) : "", {}};
+    if (choices.size() > 1) {
+        completion.choices = choices;
+    }
+    return completion;
+}
+
+// How a form starts, as far as Tab completes it: up to its first name or
+// grade, or the whole form when it has none.
+std::string formStart(const std::string& form)
+{
+    return form.substr(0, form.find_first_of("\"'"));
+}
+
+// The name being typed, when the cursor is inside a name's quotes: the text
+// after the opening quote, with its escapes read.
+bool openName(const std::string& before, std::string& typed)
+{
+    bool inside = false;
+    for (std::size_t pos = 0; pos < before.size(); ++pos) {
+        if (before[pos] == '\\' && inside) {
+            if (pos + 1 < before.size()) {
+                typed += before[pos + 1];
+            }
+            ++pos;
+        } else if (before[pos] == '"') {
+            inside = !inside;
+            typed.clear();
+        } else if (inside) {
+            typed += before[pos];
+        }
+    }
+    return inside;
+}
+
+// A name as it is written between quotes.
+std::string escaped(const std::string& name)
+{
+    std::string text;
+    for (const char byte : name) {
+        if (byte == '"' || byte == '\\') {
+            text += '\\';
+        }
+        text += byte;
+    }
+    return text;
+}
+
+} // namespace
+
+Completion complete(const std::string& before, const std::vector<std::string>& names)
+{
+    std::string typed;
+    if (openName(before, typed)) {
+        std::vector<std::string> fitting;
+        std::copy_if(names.begin(), names.end(), std::back_inserter(fitting),
+            [&typed](
+                const std::string& name) { return name.compare(0, typed.size(), typed) == 0; });
+        Completion completion = completing(typed, fitting);
+        // The insert is written with the escapes the name needs; a name
+        // completed whole gets its closing quote.
+        completion.insert = escaped(completion.insert);
+        if (fitting.size() == 1) {
+            completion.insert += '"';
+        }
+        return completion;
+    }
+    const std::size_t start = before.find_first_not_of(" \t");
+    const std::string statement = start == std::string::npos ? "" : before.substr(start);
+    std::vector<std::string> fitting;
+    for (const Form& form : statementForms) {
+        const std::string text = formStart(form.text);
+        if (text.compare(0, statement.size(), statement) == 0 && text.size() > statement.size()) {
+            fitting.push_back(text);
+        }
+    }
+    return completing(statement, fitting);
 }

@@ -1,6 +1,34 @@
-// The one thing the explorer needs from the platform.
+// What map-explore needs from the platform: where its statements come from,
+// and the typing of one line at a terminal.
 #pragma once
 
-// True when standard input is a terminal (a console on Windows), where a
-// learner types and a prompt helps; false for a file or a pipe.
-bool inputIsTerminal();
+#include "statement.h"
+
+#include <string>
+
+// Where the statements come from.
+enum class Input {
+    terminal, // a learner typing, who sees each line as it is typed
+    script, // a file or a pipe: no prompt, and each error names its line
+    page, // the web page, which hands over each statement and shows it itself
+};
+
+Input standardInput();
+
+// The keys that edit a line here, a few lines for help and --help, each
+// ending in a line end.
+const char* typingKeys();
+
+// Starts typing at the terminal, once, before the first line: line editing
+// where this build has it, with Tab asking `complete` about the text before
+// the cursor, and Ctrl-C only dropping the line.
+void startTyping(Completion (*complete)(const std::string& before));
+
+enum class Typed {
+    line, // a line, in `line` without its line end
+    dropped, // Ctrl-C dropped the line being typed
+    end, // the end of input: Ctrl-D (Ctrl-Z on Windows) on an empty line
+};
+
+// Shows the prompt and reads one line typed at the terminal.
+Typed readTyped(const char* prompt, std::string& line);

@@ -26,6 +26,11 @@ LineCase bad(std::string line)
     return {std::move(line), Action::notUnderstood, "", '\0'};
 }
 
+LineCase blank(std::string line)
+{
+    return {std::move(line), Action::blank, "", '\0'};
+}
+
 const std::string fortyBytes(40, 'n');
 
 const std::vector<LineCase> lineCases{
@@ -75,10 +80,20 @@ const std::vector<LineCase> lineCases{
     {"roster.find(\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\")", Action::find,
         "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", '\0'},
 
+    // Blank lines and comments do nothing; quit has other spellings.
+    blank(""),
+    blank("   "),
+    blank("\t"),
+    blank("// a comment"),
+    {"roster.size(); // and a comment", Action::size, "", '\0'},
+    {R"(roster.find("a//b"))", Action::find, "a//b", '\0'},
+    {"exit", Action::quit, "", '\0'},
+    {"quit()", Action::quit, "", '\0'},
+    {"exit();", Action::quit, "", '\0'},
+
     // Lines that are not understood.
-    bad(""),
-    bad("   "),
     bad(";"),
+    bad("/ / roster.size();"),
     bad("roster.size();;"),
     bad("roster.size(); roster.size();"),
     bad("Roster.size();"),
@@ -92,7 +107,6 @@ const std::vector<LineCase> lineCases{
     bad("roster.clear()."),
     bad("help()"),
     bad("help me"),
-    bad("exit"),
     bad("HELP"),
     bad(R"(roster.find(X);)"),
     bad(R"(roster.find('X');)"),
@@ -151,6 +165,9 @@ TEST_P(StatementReader, ReadsTheLine)
     EXPECT_EQ(statement.action, expected.action);
     EXPECT_EQ(statement.name, expected.name);
     EXPECT_EQ(statement.grade, expected.grade);
+    // A refusal always says why, and points into the line or just past it.
+    EXPECT_EQ(statement.reason.empty(), statement.action != Action::notUnderstood);
+    EXPECT_LE(statement.at, expected.line.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, StatementReader, testing::ValuesIn(lineCases));
@@ -175,11 +192,11 @@ std::ostream& operator<<(std::ostream& out, const ShownCase& shownCase)
 const std::vector<ShownCase> shownCases{
     {"roster.fnd(\"Zoë\")", "roster.fnd(\"Zoë\")"},
     {std::string(60, 'x'), std::string(60, 'x')},
-    {std::string(61, 'x'), std::string(60, 'x')},
+    {std::string(61, 'x'), std::string(60, 'x') + "..."},
     // A two-byte character that would end past byte 60 is left out whole.
-    {std::string(59, 'x') + "\xC3\xA9", std::string(59, 'x')},
-    {std::string(58, 'x') + "\xC3\xA9" + "y", std::string(58, 'x') + "\xC3\xA9"},
-    {std::string(57, 'x') + "\xF0\x9F\x98\x80", std::string(57, 'x')},
+    {std::string(59, 'x') + "\xC3\xA9", std::string(59, 'x') + "..."},
+    {std::string(58, 'x') + "\xC3\xA9" + "y", std::string(58, 'x') + "\xC3\xA9..."},
+    {std::string(57, 'x') + "\xF0\x9F\x98\x80", std::string(57, 'x') + "..."},
     // Control bytes, bad bytes and C1 controls are written as \xHH.
     {"a\x1B[2Jb", R"(a\x1B[2Jb)"},
     {std::string("a\0b", 3), R"(a\x00b)"},
@@ -187,7 +204,7 @@ const std::vector<ShownCase> shownCases{
     {"caf\xE9!", R"(caf\xE9!)"},
     {"\xC3", R"(\xC3)"},
     {std::string("\xC2\x9B") + "31m", R"(\xC2\x9B31m)"},
-    {std::string(59, 'x') + "\x1B\x1B", std::string(59, 'x') + R"(\x1B)"},
+    {std::string(59, 'x') + "\x1B\x1B", std::string(59, 'x') + R"(\x1B...)"},
 };
 
 class ShownLine : public testing::TestWithParam<ShownCase> { };
@@ -198,5 +215,113 @@ TEST_P(ShownLine, IsCutAndEscaped)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ShownLine, testing::ValuesIn(shownCases));
+
+} // namespace
+
+namespace {
+
+// Where a refusal points, and where the caret under the shown line goes.
+struct PlaceCase {
+    std::string line;
+    std::size_t at;
+    std::size_t column;
+};
+
+std::ostream& operator<<(std::ostream& out, const PlaceCase& placeCase)
+{
+    return out << testing::PrintToString(placeCase.line);
+}
+
+const std::vector<PlaceCase> placeCases{
+    {"roster.szie();", 7, 7},
+    {"rooster.size();", 0, 0},
+    {R"(roster.find("Bea")", 17, 17},
+    {"roster.size", 11, 11},
+    // A character of two bytes takes one column, a byte shown as \xHH four.
+    {R"(roster["Zoë"] = 'AB';)", 17, 16},
+    {"roster\x1B.size();", 6, 6},
+    {"\x1B\x1Broster.size();", 0, 0},
+    {"r\t.size();", 0, 0},
+    // Past the cut, the caret has no column to go to.
+    {R"(roster.find(")" + std::string(70, 'x') + "\");", 12, 12},
+    {std::string(70, ' ') + "roster.szie();", 77, std::string::npos},
+};
+
+class RefusalPlace : public testing::TestWithParam<PlaceCase> { };
+
+TEST_P(RefusalPlace, PointsAtTheFirstByteNotUnderstood)
+{
+    const Statement statement = readStatement(GetParam().line);
+    EXPECT_EQ(statement.action, Action::notUnderstood);
+    EXPECT_EQ(statement.at, GetParam().at);
+    EXPECT_EQ(shownColumn(GetParam().line, statement.at), GetParam().column);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, RefusalPlace, testing::ValuesIn(placeCases));
+
+struct CompletionCase {
+    std::string before;
+    std::string insert;
+    std::vector<std::string> choices;
+};
+
+std::ostream& operator<<(std::ostream& out, const CompletionCase& completionCase)
+{
+    return out << testing::PrintToString(completionCase.before);
+}
+
+const std::vector<std::string> names{"Bea Okon", "Kwame Ito", "Kwasi Ode", "Say \"hi\"", "Zoë"};
+
+const std::vector<CompletionCase> completionCases{
+    // A statement's start, up to its first name or grade.
+    {"roster.fi", "nd(", {}},
+    {"  roster.fi", "nd(", {}},
+    {"roster.in", "sert", {"roster.insert({", "roster.insert_or_assign("}},
+    {"roster.insert_", "or_assign(", {}},
+    {"roster[", "", {}},
+    {"roster.si", "ze();", {}},
+    {"disp", "layRoster();", {}},
+    {"he", "lp", {}},
+    {"roster.at", "(", {}},
+    {"roster.nope", "", {}},
+    {"roster.find(", "", {}},
+    // Inside a name's quotes, the names in the map.
+    {R"(roster.find("Kw)", "a", {"Kwame Ito", "Kwasi Ode"}},
+    {R"(roster.find("Kwam)", "e Ito\"", {}},
+    {R"(roster["B)", "ea Okon\"", {}},
+    {R"(roster.find("Bea Okon)", "\"", {}},
+    {R"(roster.find("S)", R"(ay \"hi\"")", {}},
+    {R"(roster.find("Say \"h)", R"(i\"")", {}},
+    {R"(roster.find("Z)", "oë\"", {}},
+    {R"(roster.find("X)", "", {}},
+    // After the closing quote, no name is being typed.
+    {R"(roster.find("Bea Okon")", "", {}},
+};
+
+class Completing : public testing::TestWithParam<CompletionCase> { };
+
+TEST_P(Completing, CompletesTheFormOrTheName)
+{
+    const Completion completion = complete(GetParam().before, names);
+    EXPECT_EQ(completion.insert, GetParam().insert);
+    EXPECT_EQ(completion.choices, GetParam().choices);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, Completing, testing::ValuesIn(completionCases));
+
+TEST(Completing, ACompletedFormIsUnderstood)
+{
+    // Each statement without a name or a grade, completed from its first
+    // letters, is one that the reader understands.
+    for (const Form& form : statementForms) {
+        const std::string text = form.text;
+        if (text.find_first_of("\"'") != std::string::npos) {
+            continue;
+        }
+        const std::string start = text.substr(0, text.size() - 3);
+        const Completion completion = complete(start, names);
+        EXPECT_EQ(readStatement(start + completion.insert).action, form.action) << text;
+    }
+}
 
 } // namespace

@@ -26,6 +26,10 @@ def pytest_addoption(parser):
     parser.addoption("--screenshot", default="", help="where to save a picture of the page")
     parser.addoption("--axe", default="", help="axe-core's axe.min.js, to check the page with")
     parser.addoption("--explore", default="", help="map-explore, the learner's own map")
+    parser.addoption("--project-version", default="", help="the version the project's build names")
+    parser.addoption(
+        "--page-input", action="store_true",
+        help="map-explore is the page's module: its errors name no line, its status stays 0")
     parser.addoption(
         "--library", choices=("libstdc++", "libc++"), default="libstdc++",
         help="the C++ library map-explore is built with (its searches differ)")

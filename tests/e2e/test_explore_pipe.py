@@ -1,6 +1,7 @@
-"""map-explore through a pipe: a whole session's exact bytes, lines that are
-refused in one line and change nothing, the full roster, random bytes and an
-output that cannot be written."""
+"""map-explore through a pipe or from files: a whole session's exact bytes,
+lines that are refused in one line that names the line and its reason and
+change nothing, the full roster, random bytes, an output that cannot be
+written, and the options and exit statuses of a Unix command."""
 
 import os
 import random
@@ -32,49 +33,117 @@ def test_a_session_gives_the_fixture_bytes(explore, request, line_end):
     session = (HERE / "explore_session.txt").read_bytes().replace(b"\n", line_end)
     result = explore.run(stdin=session)
     assert result.stdout == text(explore, (HERE / f"explore_session.{library}.out").read_bytes())
-    assert result.stderr == text(explore, (HERE / "explore_session.err").read_bytes())
-    assert result.returncode == 0
+    errors = (HERE / "explore_session.err").read_bytes()
+    if request.config.getoption("--page-input"):
+        # The page shows each statement beside its answer, and no line number.
+        errors = re.sub(rb"^map-explore: line \d+: ", b"map-explore: ", errors, flags=re.M)
+        assert result.stderr == errors
+        assert result.returncode == 0
+        return
+    assert result.stderr == text(explore, errors)
+    # The session has refused lines.
+    assert result.returncode == 1
 
 
-def not_understood(shown):
-    return b"map-explore: not understood: " + shown + b"; type help\n"
+def refused(number, shown, reason):
+    return b"map-explore: line %d: `%s`: %s\n" % (number, shown, reason)
 
 
-# Each line, and what the one line on standard error shows of it.
+# Each line, what the one line on standard error shows of it, and the reason
+# it gives.
+NAME_UTF8 = b"a name is UTF-8 text, and \\x%s is not"
+NO_CONTROL = b"a name holds no control character"
+ONE_GRADE = b"a grade is one printable ASCII character"
 BAD_LINES = {
-    "a NUL byte": (b'roster.find("Bea\x00Okon");', b'roster.find("Bea\\x00Okon");'),
-    "a NUL byte after the statement": (b"roster.size();\x00", b"roster.size();\\x00"),
-    "a byte that is not UTF-8": (b'roster["Caf\xe9"] = \'A\';', b'roster["Caf\\xE9"] = \'A\';'),
-    "a lone UTF-8 lead byte": (b'roster["Zo\xc3"] = \'A\';', b'roster["Zo\\xC3"] = \'A\';'),
-    "a missing quote": (b'roster["Zoe] = \'A\';', b'roster["Zoe] = \'A\';'),
-    "a stray }": (b'roster.insert({"Zoe", \'A\'}});', b'roster.insert({"Zoe", \'A\'}});'),
-    "a 41-byte name": (b'roster["' + b"n" * 41 + b'"];', b'roster["' + b"n" * 41 + b'"];'),
-    "an empty name": (b'roster[""] = \'A\';', b'roster[""] = \'A\';'),
-    "a tab in a name": (b'roster["Zo\te"];', b'roster["Zo\\x09e"];'),
-    "an escape sequence in a name": (b'roster["\x1b[2J"];', b'roster["\\x1B[2J"];'),
-    "a C1 control in a name": (b'roster["\xc2\x9b2J"];', b'roster["\\xC2\\x9B2J"];'),
-    "an escape that C++ has but names do not": (b'roster["Zo\\ne"];', b'roster["Zo\\ne"];'),
-    "a grade of two letters": (b'roster["Zoe"] = \'AB\';', b'roster["Zoe"] = \'AB\';'),
-    "a grade in double quotes": (b'roster["Zoe"] = "A";', b'roster["Zoe"] = "A";'),
-    "a grade that is not ASCII": (b'roster["Zoe"] = \'\xc3\xa9\';', b'roster["Zoe"] = \'\xc3\xa9\';'),
-    "an unknown member": (b'roster.fnd("Bea Okon");', b'roster.fnd("Bea Okon");'),
-    "two statements": (b"roster.clear(); roster.size();", b"roster.clear(); roster.size();"),
-    "an empty line": (b"", b""),
+    "a NUL byte": (b'roster.find("Bea\x00Okon");', b'roster.find("Bea\\x00Okon");', NO_CONTROL),
+    "a NUL byte after the statement": (b"roster.size();\x00", b"roster.size();\\x00",
+                                       b"a control character (\\x00) has no place here"),
+    "an arrow key": (b"roster.size();\x1b[A", b"roster.size();\\x1B[A",
+                     b"a control character (\\x1B) has no place here"),
+    "a byte that is not UTF-8": (b'roster["Caf\xe9"] = \'A\';', b'roster["Caf\\xE9"] = \'A\';',
+                                 NAME_UTF8 % b"E9"),
+    "a lone UTF-8 lead byte": (b'roster["Zo\xc3"] = \'A\';', b'roster["Zo\\xC3"] = \'A\';',
+                               NAME_UTF8 % b"C3"),
+    "a missing quote": (b'roster["Zoe] = \'A\';', b'roster["Zoe] = \'A\';',
+                        b'a name needs its closing "'),
+    "a stray }": (b'roster.insert({"Zoe", \'A\'}});', b'roster.insert({"Zoe", \'A\'}});',
+                  b"expected `)`"),
+    "a missing )": (b'roster.find("Bea Okon";', b'roster.find("Bea Okon";', b"expected `)`"),
+    "no parentheses": (b"roster.size", b"roster.size", b"expected `(`"),
+    "a 41-byte name": (b'roster["' + b"n" * 41 + b'"];', b'roster["' + b"n" * 41 + b'"];',
+                       b"a name holds at most 40 bytes; this one has 41"),
+    "a 46-byte name": (b'roster["' + b"n" * 46 + b'"];', b'roster["' + b"n" * 46 + b'"];',
+                       b"a name holds at most 40 bytes; this one has 46"),
+    "an empty name": (b'roster[""] = \'A\';', b'roster[""] = \'A\';',
+                      b"a name holds at least one character"),
+    "a tab in a name": (b'roster["Zo\te"];', b'roster["Zo\\x09e"];', NO_CONTROL),
+    "an escape sequence in a name": (b'roster["\x1b[2J"];', b'roster["\\x1B[2J"];', NO_CONTROL),
+    "a C1 control in a name": (b'roster["\xc2\x9b2J"];', b'roster["\\xC2\\x9B2J"];', NO_CONTROL),
+    "an escape that C++ has but names do not": (b'roster["Zo\\ne"];', b'roster["Zo\\ne"];',
+                                                b'a name takes only the escapes \\" and \\\\'),
+    "a grade of two letters": (b'roster["Zoe"] = \'AB\';', b'roster["Zoe"] = \'AB\';', ONE_GRADE),
+    "a grade in double quotes": (b'roster["Zoe"] = "A";', b'roster["Zoe"] = "A";',
+                                 b"expected a grade in single quotes, such as 'A'"),
+    "a grade that is not ASCII": (b'roster["Zoe"] = \'\xc3\xa9\';',
+                                  b'roster["Zoe"] = \'\xc3\xa9\';', ONE_GRADE),
+    "a grade without its quote": (b'roster["Zoe"] = \'A', b'roster["Zoe"] = \'A',
+                                  b"a grade needs its closing '"),
+    "a mistyped member": (b'roster.szie();', b'roster.szie();',
+                          b"`szie` is not a member that map-explore knows; did you mean `size`?"),
+    "an unknown member": (b'roster.nope();', b'roster.nope();',
+                          b"`nope` is not a member that map-explore knows; type help"),
+    "a mistyped map": (b'rooster.size();', b'rooster.size();',
+                       b"`rooster` is not a name that map-explore knows; did you mean `roster`?"),
+    "C++, but not a form": (b'roster.try_emplace("Bob")', b'roster.try_emplace("Bob")',
+                            b"this is C++, but not one of the forms that help lists"),
+    "a member no form has": (b"roster.begin();", b"roster.begin();",
+                             b"this is C++, but not one of the forms that help lists"),
+    "an arrow for a dot": (b"roster->size();", b"roster->size();", b"expected `[` or `.`"),
+    "two statements": (b"roster.clear(); roster.size();", b"roster.clear(); roster.size();",
+                       b"one statement a line"),
+    "more after a statement": (b"help me", b"help me", b"expected the end of the statement"),
     "a long line cut at 60 bytes": (
         b'roster.find("' + "\u00e9".encode() * 30 + b'x");',
-        b'roster.find("' + "\u00e9".encode() * 23),
+        b'roster.find("' + "\u00e9".encode() * 23 + b"...",
+        b"a name holds at most 40 bytes; this one has 61"),
 }
 
 
-@pytest.mark.parametrize("line, shown", BAD_LINES.values(), ids=BAD_LINES.keys())
-def test_a_bad_line_is_refused_in_one_line_and_changes_nothing(explore, line, shown):
-    result = explore.run(stdin=line + b"\ndisplayRoster();\n")
-    assert result.stderr == text(explore, not_understood(shown))
-    assert result.stdout == text(explore, LIST_ADDED.encode())
+@pytest.mark.parametrize("line, shown, reason", BAD_LINES.values(), ids=BAD_LINES.keys())
+def test_a_bad_line_is_refused_in_one_line_with_its_reason_and_changes_nothing(
+        explore, line, shown, reason):
+    result = explore.run(stdin=b"roster.size();\n" + line + b"\ndisplayRoster();\n")
+    assert result.stderr == text(explore, refused(2, shown, reason))
+    assert result.stdout == text(explore, b"6\n" + LIST_ADDED.encode())
+    assert result.returncode == 1
+
+
+# Lines that are no error: they do nothing, or end the program as quit does.
+# Each is put between two roster.size(); the answers leave out the lines
+# that name what a search compared and how the tree rebalanced.
+QUIET_LINES = {
+    "an empty line": (b"", [b"6", b"6"]),
+    "spaces and a tab": (b"  \t ", [b"6", b"6"]),
+    "a comment alone": (b"// the roster's size", [b"6", b"6"]),
+    "a statement and a comment": (b"roster.empty(); // none?", [b"6", b"false", b"6"]),
+    "a subscript and a comment": (b"roster[\"Ann Lee\"] = 'B'; // comment", [b"6", b"'B'", b"7"]),
+    "exit": (b"exit", [b"6"]),
+    "quit()": (b"quit();", [b"6"]),
+    "exit()": (b"exit()", [b"6"]),
+}
+
+
+@pytest.mark.parametrize("line, answers", QUIET_LINES.values(), ids=QUIET_LINES.keys())
+def test_a_blank_line_or_a_comment_is_no_error_and_exit_ends(explore, line, answers):
+    result = explore.run(stdin=b"roster.size();\n" + line + b"\nroster.size();\n")
+    got = [answer for answer in lines_in(result.stdout, explore.eol)
+           if not answer.startswith((b"compared with ", b"moves: "))]
+    assert got == answers + [b""]
+    assert result.stderr == b""
     assert result.returncode == 0
 
 
-TOO_LONG = b"map-explore: line too long (over 200 bytes); type help\n"
+TOO_LONG = b"map-explore: line 1: line too long: a line holds at most 200 bytes\n"
 
 
 def padded(statement, size):
@@ -98,7 +167,7 @@ def test_a_line_over_200_bytes_is_refused_whole(explore, stdin, stdout, stderr):
     result = explore.run(stdin=stdin)
     assert result.stdout == text(explore, stdout)
     assert result.stderr == text(explore, stderr)
-    assert result.returncode == 0
+    assert result.returncode == (1 if stderr else 0)
 
 
 def test_a_last_line_without_a_line_end_is_answered(explore):
@@ -115,7 +184,7 @@ def test_quit_ends_the_session(explore):
     assert result.returncode == 0
 
 
-FULL = b"map-explore: the roster is full (100 entries); nothing was inserted\n"
+FULL = b"map-explore: line %d: the roster is full (100 entries); nothing was inserted\n"
 
 # Every statement that would insert a missing name.
 INSERTS = [
@@ -140,7 +209,8 @@ def test_a_full_roster_refuses_a_new_name_and_takes_the_others(explore):
         b'roster["Zed One"] = \'A\';\n'
         b"roster.size();\n")
     result = explore.run(stdin=fill + b"roster.size();\n" + after)
-    assert result.stderr == text(explore, FULL * len(INSERTS))
+    # 94 lines fill it, line 95 asks its size, and each insert is refused.
+    assert result.stderr == text(explore, b"".join(FULL % (96 + n) for n in range(len(INSERTS))))
     answers = [line for line in lines_in(result.stdout, explore.eol)
                if not line.startswith((b"compared with ", b"moves: "))]
     assert answers[94:] == [
@@ -154,7 +224,7 @@ def test_a_full_roster_refuses_a_new_name_and_takes_the_others(explore):
         b"100",
         b"",
     ]
-    assert result.returncode == 0
+    assert result.returncode == 1
 
 
 # What a line of the output may be: an answer, a compared line, a moves line,
@@ -171,15 +241,15 @@ ANSWER = re.compile(
     + b"(?:, " + NAME + rb")*|moves: " + MOVE + rb"(?:; " + MOVE + rb")*"
     + rb"|.*---->> [\x00 -~]|The class size is \d+|")
 ERROR = re.compile(
-    rb"map-explore: (?:not understood: [^\x00-\x1f\x7f]*; type help"
-    rb"|line too long \(over 200 bytes\); type help"
+    rb"map-explore: line \d+: (?:`[^\x00-\x1f\x7f]*`: [^\x00-\x1f\x7f]+"
+    rb"|line too long: a line holds at most 200 bytes"
     rb"|the roster is full \(100 entries\); nothing was inserted)")
 
 
 def test_random_bytes_give_only_answers_and_error_lines(explore):
     data = random.Random(19).randbytes(MIB)
     result = explore.run(stdin=data)
-    assert result.returncode == 0
+    assert result.returncode == 1
     assert result.stderr, "random bytes are not all understood"
     for line in lines_in(result.stdout, explore.eol)[:-1]:
         assert ANSWER.fullmatch(line), line

@@ -4,6 +4,7 @@ terminal, and only then (the pipe tests hold the exact bytes without it)."""
 import os
 import subprocess
 import termios
+import time
 
 import pytest
 
@@ -11,6 +12,7 @@ from lesson import Running
 
 CRLF = b"\r\n"  # the terminal turns each line feed into a carriage return and line feed
 PROMPT = b"roster> "
+GREETING = b"map-explore: the lesson's roster of 6 students; type help, or quit to end."
 
 
 @pytest.fixture
@@ -30,22 +32,33 @@ def terminal(explore):
     os.close(main)
 
 
-def test_a_terminal_gets_a_prompt_before_each_line(terminal):
-    terminal.expect(PROMPT)
+def shows_next(terminal, data):
+    """Reads until what the terminal was sent ends with `data`: the line
+    editor echoes and redraws the line typed in bytes of its own."""
+    deadline = time.monotonic() + terminal.lesson.patience.output
+    while not terminal.shown.endswith(data) and time.monotonic() < deadline:
+        if not terminal.read_exactly(1):
+            break
+    assert terminal.shown.endswith(data)
+
+
+def test_a_terminal_gets_a_greeting_and_a_prompt_before_each_line(terminal):
+    shows_next(terminal, PROMPT)
+    assert terminal.shown.startswith(GREETING + CRLF)
     terminal.assert_waiting()
     terminal.press(b"roster.size();\n")
-    terminal.expect(b"6" + CRLF + PROMPT)
+    shows_next(terminal, b"6" + CRLF + PROMPT)
     terminal.assert_waiting()
     terminal.press(b'roster.find("Bea Okon");\n')
     # find walks as lower_bound does, in libstdc++ and libc++ alike.
-    terminal.expect(b'{"Bea Okon", \'A\'}' + CRLF
-                    + b'compared with "Milo Ferris", "Hanne Solberg", "Bea Okon"' + CRLF + PROMPT)
+    shows_next(terminal, b'{"Bea Okon", \'A\'}' + CRLF
+               + b'compared with "Milo Ferris", "Hanne Solberg", "Bea Okon"' + CRLF + PROMPT)
     terminal.assert_waiting()
     # The end of input (Ctrl-D) ends the session, and the shell's prompt
     # will start on a line of its own.
     terminal.press(b"\x04")
-    terminal.expect(CRLF)
     assert terminal.finish() == 0
+    assert terminal.shown.endswith(CRLF)
     assert terminal.process.stderr.read() == b""
 
 
@@ -59,6 +72,8 @@ def test_the_prompt_follows_standard_input_not_the_output(explore):
     finally:
         os.close(side)
         os.close(main)
-    assert stdout == PROMPT + b"6\n" + PROMPT + b"\n"
+    # Without a terminal for its output there is no line editing: the prompt
+    # and the answers are the output's only bytes.
+    assert stdout == GREETING + b"\n" + PROMPT + b"6\n" + PROMPT + b"\n"
     assert stderr == b""
     assert process.returncode == 0

@@ -94,3 +94,28 @@ def test_make_without_a_compiler_says_so_and_installs_nothing(project, tmp_path,
     assert f"make {target} CXX=..." in said[0]
     assert b"Installing" not in result.stdout
     assert not (project / "build").exists()
+
+
+# map-explore edits lines with libedit when its header and library are
+# there, and is built without line editing when they are not: here a
+# histedit.h that fails to compile stands in front of the real one.
+@pytest.mark.parametrize("libedit", [True, False], ids=["with libedit", "without libedit"])
+def test_make_explore_links_libedit_only_when_it_is_there(project, tmp_path, libedit):
+    assert os.path.exists("/usr/include/histedit.h"), "this machine needs libedit-dev to test with"
+    hidden = tmp_path / "no-libedit"
+    hidden.mkdir()
+    (hidden / "histedit.h").write_text("#error no libedit here\n")
+    path = machine_path(tmp_path / "bin")
+    compiler = tmp_path / "bin" / "c++"
+    extra = "" if libedit else f" -I{hidden}"
+    compiler.write_text(f'#!/bin/sh\nexec {shutil.which("g++")}{extra} "$@"\n')
+    compiler.chmod(0o755)
+    result = make_run(project, path, "explore", b"roster.size();\n")
+    assert result.returncode == 0, result.stderr.decode(errors="replace")
+    assert result.stdout.endswith(b"\n6\n")
+    assert result.stderr == b""
+    program = project / "build" / "run" / "map-explore"
+    dynamic = subprocess.run(["readelf", "-d", program], capture_output=True, text=True,
+                             check=True).stdout
+    assert ("libedit.so" in dynamic) == libedit
+    assert (b"-DMAP_EXPLORE_LIBEDIT -ledit" in result.stdout) == libedit

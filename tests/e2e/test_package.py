@@ -12,6 +12,7 @@ from pathlib import Path
 import pytest
 
 from browsers import Page, served
+from test_screens import Terminal
 
 
 @pytest.fixture
@@ -43,6 +44,33 @@ def assert_runs_map_explore(lesson, program):
         [b"6", b"1", b'compared with "Milo Ferris", "Hanne Solberg", "Bea Okon"', b""])
     assert result.stderr == b""
     assert result.returncode == 0
+
+
+class EditingRun:
+    """A packaged map-explore at a terminal, its history in a folder of the test's."""
+
+    def __init__(self, lesson, program, state):
+        self.command = ["env", "LANG=C.UTF-8", f"XDG_STATE_HOME={state}", str(program)]
+        self.patience = lesson.patience
+
+
+def assert_edits_lines(lesson, program, tmp_path):
+    """At a terminal (tmux), Tab completes a statement, and Up recalls it."""
+    terminal = Terminal(EditingRun(lesson, program, tmp_path / "state"), tmp_path,
+                        "xterm-256color", piped=False)
+    try:
+        terminal.tmux("send-keys", "-l", "roster.si")
+        terminal.tmux("send-keys", "Tab")
+        terminal.tmux("send-keys", "Enter")
+        terminal.tmux("send-keys", "Up")
+        terminal.tmux("send-keys", "Enter")
+        shown = terminal.wait_for([
+            "map-explore: the lesson's roster of 6 students; type help, or quit to end.",
+            "roster> roster.size();", "6", "roster> roster.size();", "6", "roster>"])
+        assert shown[1:] == ["roster> roster.size();", "6", "roster> roster.size();", "6",
+                             "roster>"]
+    finally:
+        terminal.close()
 
 
 def needed_libraries(program):
@@ -112,9 +140,14 @@ def test_the_deb_installs_a_working_program(lesson, packages, tmp_path):
     assert not synopsis.lower().startswith(("a ", "an ", "the "))
     assert extended and all(len(line) <= 80 for line in extended)
     assert "map-explore" in "\n".join(extended)
-    # Depends names exactly what the binaries load.
+    # Depends names exactly what the binaries load: libedit too, for
+    # map-explore's line editing.
     depends = field("Depends")
-    for library, package in (("libc.so.6", "libc6"), ("libstdc++.so.6", "libstdc++6")):
+    assert any("libedit.so" in line for line in needed_libraries(explore))
+    assert "libedit2" in depends
+    assert_edits_lines(lesson, explore, tmp_path)
+    for library, package in (("libc.so.6", "libc6"), ("libstdc++.so.6", "libstdc++6"),
+                             ("libedit.so.2", "libedit2")):
         if any(library in line for binary in (program, explore)
                for line in needed_libraries(binary)):
             assert package in depends
@@ -130,6 +163,8 @@ def test_the_tarball_holds_a_working_program(lesson, packages, tmp_path):
         assert needed_libraries(top / "bin" / name) == [], name
     assert_runs_the_lesson(lesson, top / "bin/map-lesson")
     assert_runs_map_explore(lesson, top / "bin/map-explore")
+    # The one static file edits lines: libedit and its terminal library are in it.
+    assert_edits_lines(lesson, top / "bin/map-explore", tmp_path)
     assert_are_the_manual_pages(top / "share/man/man1")
     assert "MIT License" in (top / "share/doc/map-lesson/LICENSE").read_text()
     assert (top / "share/doc/map-lesson/README.md").is_file()

@@ -34,9 +34,10 @@ class Terminal:
     keeps the pane open, so the last screen stays as the lesson left it.
     `piped` sends the program's output through `cat` to the terminal;
     `input_piped` gives it the keys typed through `cat`, so that its standard
-    input is a pipe while the terminal still echoes them."""
+    input is a pipe while the terminal still echoes them. `shell` runs that
+    line: bash, unlike dash, goes on after a Ctrl-C that its child caught."""
 
-    def __init__(self, lesson, folder, term, piped, input_piped=False):
+    def __init__(self, lesson, folder, term, piped, input_piped=False, shell="sh"):
         self.lesson = lesson
         self.status_file = folder / "status"
         self.socket = f"map-lesson-test-{os.getpid()}-{id(self)}"
@@ -47,7 +48,7 @@ class Terminal:
             run = f"cat | {run}"
         script = (f"{{ {run}; }}; echo $? > {shlex.quote(str(self.status_file))}; "
                   "exec sleep 3600")
-        line = f"env TERM={shlex.quote(term)} sh -c {shlex.quote(script)}"
+        line = f"env TERM={shlex.quote(term)} {shell} -c {shlex.quote(script)}"
         self.tmux("-f", "/dev/null", "start-server", ";",
                   "set-option", "-g", "status", "off", ";",
                   "new-session", "-d", "-x", str(COLUMNS), "-y", str(ROWS), line)

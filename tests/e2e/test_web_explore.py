@@ -194,8 +194,11 @@ def test_a_refused_line_shows_the_error_keeps_the_text_and_changes_nothing(page)
         field = page.driver.find_element(page.by.ID, "explore-input")
         assert field.get_attribute("value") == bad, "the field keeps the text"
         said = explorer.said_lines()
+        # The reason, and no line number: the page shows the statement itself.
         assert said[0].startswith("map-explore: "), said
+        assert not re.match(r"map-explore: line \d+: ", said[0]), said
         assert ("line too long" in said[0]) == (len(bad) > 200)
+        assert ("did you mean `find`?" in said[0]) == (len(bad) < 200)
         assert drawn(page.driver) == (before, [])
     # A good line empties the field.
     explorer.enter('roster["Ada Lind"] = \'A\';')

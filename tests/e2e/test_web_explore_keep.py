@@ -207,8 +207,11 @@ def test_download_as_cpp_gives_map_explores_program_byte_for_byte(page, native_e
     assert built.returncode == 0, built.stderr.decode(errors="replace")
     printed = subprocess.run([str(tmp_path / "session")], capture_output=True, check=True,
                              timeout=20).stdout
-    answers = subprocess.run([str(native_explore)], input=stdin, capture_output=True,
-                             check=True, timeout=20).stdout
+    # The session's refused line, roster.fnd, makes map-explore's status 1.
+    ran = subprocess.run([str(native_explore)], input=stdin, capture_output=True, timeout=20,
+                         check=False)
+    assert ran.returncode == 1, ran.stderr.decode(errors="replace")
+    answers = ran.stdout
     assert printed.split(b"\n") == [line for line in answers.split(b"\n")
                                     if not line.startswith((b"compared with ", b"moves"))]
 

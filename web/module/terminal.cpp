@@ -1,11 +1,23 @@
-// The one platform function of map-explore, for the page: its standard input
-// is the page's field, one finished statement a line, never a terminal, so
-// no prompt is written (the page shows each statement itself). Emscripten
-// without a file system cannot answer isatty(), which explore/terminal.cpp
-// asks natively.
+// The platform piece of map-explore, for the page: its standard input is the
+// page's field, one finished statement a line, never a terminal, so no
+// prompt is written; and the page shows each statement beside its answer,
+// so no error names a line. Emscripten without a file system cannot answer
+// isatty(), which explore/terminal.cpp asks natively.
 #include "terminal.h"
 
-bool inputIsTerminal()
+Input standardInput()
 {
-    return false;
+    return Input::page;
+}
+
+const char* typingKeys()
+{
+    return "";
+}
+
+void startTyping(Completion (* /*complete*/)(const std::string&)) { }
+
+Typed readTyped(const char* /*prompt*/, std::string& /*line*/)
+{
+    return Typed::end;
 }

@@ -1,0 +1,276 @@
+"""map-explore's line editing on a real screen (tmux): the keys that edit a
+line over UTF-8 names, the history with Up and Ctrl-R and its file kept
+between runs, Tab for a form and for a name, Ctrl-C that keeps the map, and
+Ctrl-D that ends. Natively, built with libedit."""
+
+import shutil
+import time
+
+import pytest
+
+from test_screens import Terminal
+
+PROMPT = "roster> "
+GREETING = "map-explore: the lesson's roster of 6 students; type help, or quit to end."
+
+
+class Run:
+    """map-explore under `env`, with its history where the test says."""
+
+    def __init__(self, explore, state):
+        self.command = ["env", "LANG=C.UTF-8", f"XDG_STATE_HOME={state}"] + explore.command
+        self.patience = explore.patience
+
+
+@pytest.fixture
+def screen(explore, tmp_path):
+    if shutil.which("tmux") is None:
+        pytest.fail("tmux is not installed (Debian package tmux)")
+    if not explore.native:
+        pytest.skip("libedit's keys are tested natively; the console's own under Wine")
+    started = []
+
+    def start(state=tmp_path / "state"):
+        terminal = Terminal(Run(explore, state), tmp_path, "xterm-256color", piped=False,
+                            shell="bash")
+        started.append(terminal)
+        terminal.keys = Keys(terminal)
+        terminal.keys.wait_for_end([GREETING, PROMPT.rstrip()])
+        return terminal
+
+    yield start
+    for terminal in started:
+        terminal.close()
+
+
+class Keys:
+    """Typing at the terminal: text as typed, and keys by tmux's names."""
+
+    def __init__(self, terminal):
+        self.terminal = terminal
+
+    def type(self, text):
+        # tmux takes an argument that ends in ";" for the end of its command.
+        self.terminal.tmux("send-keys", "-l", text[:-1] + "\\;" if text.endswith(";") else text)
+
+    def press(self, *keys):
+        for key in keys:
+            self.terminal.tmux("send-keys", key)
+
+    def enter(self, statement, answers):
+        """Enter, and the screen ends with the statement as it was edited, its
+        answers and a new prompt."""
+        self.press("Enter")
+        self.wait_for_end([PROMPT + statement] + answers + [PROMPT.rstrip()])
+
+    def wait_for_end(self, rows):
+        deadline = time.monotonic() + self.terminal.lesson.patience.output
+        shown = self.terminal.screen()
+        while shown[-len(rows):] != rows and time.monotonic() < deadline:
+            time.sleep(0.05)
+            shown = self.terminal.screen()
+        assert shown[-len(rows):] == rows
+
+
+FIND_ZOE = ['{"Zoë Adler", \'A\'}']
+
+
+def compared(*names):
+    return "compared with " + ", ".join(f'"{name}"' for name in names)
+
+
+def test_the_keys_edit_the_line_and_go_through_the_history(screen):
+    terminal = screen()
+    keys = terminal.keys
+    # The subscript inserts the name; its search went down to Tessa Quill.
+    keys.type("roster[\"Zoë Adler\"] = 'A';")
+    keys.enter("roster[\"Zoë Adler\"] = 'A';", ["'A'", compared("Milo Ferris", "Tessa Quill"),
+                                                'moves: attach "Zoë Adler" right of "Tessa Quill"'])
+    way = compared("Milo Ferris", "Tessa Quill", "Zoë Adler")
+
+    # Left steps over the ë as one character: ten of them stand before it, and
+    # Backspace then takes the x before it, not a byte of it.
+    keys.type('roster.find("Zoxë Adler");')
+    keys.press(*["Left"] * 10, "BSpace")
+    keys.enter('roster.find("Zoë Adler");', FIND_ZOE + [way])
+
+    # Ctrl-A goes to the start, Ctrl-E to the end; Home and End too.
+    keys.type("oster.size(")
+    keys.press("C-a")
+    keys.type("r")
+    keys.press("C-e")
+    keys.type(")")
+    keys.press("Home", "Delete", "End")
+    keys.type(";")
+    keys.press("Home")
+    keys.type("r")
+    keys.enter("roster.size();", ["7"])
+
+    # Ctrl-K cuts to the end, Ctrl-W the word before the cursor, Ctrl-U the
+    # line before the cursor.
+    keys.type("roster.empty(); and more")
+    keys.press(*["Left"] * 9, "C-k")
+    keys.enter("roster.empty();", ["false"])
+    keys.type("roster.size(); oops")
+    keys.press("C-w")
+    keys.enter("roster.size();", ["7"])
+    keys.type("not this roster.empty()")
+    keys.press(*["Left"] * 14, "C-u", "End")
+    keys.enter("roster.empty()", ["false"])
+
+    # Up goes back through the statements, Down forward again: the earlier
+    # one runs again as if typed whole.
+    keys.press(*["Up"] * 6, "Down")
+    keys.enter('roster.find("Zoë Adler");', FIND_ZOE + [way])
+
+    # Ctrl-R finds the last statement that holds what is typed.
+    keys.press("C-r")
+    keys.type("= 'A'")
+    keys.press("Enter")
+    keys.wait_for_end(["'A'", compared("Milo Ferris", "Tessa Quill", "Zoë Adler"),
+                       PROMPT.rstrip()])
+
+    # Ctrl-L clears the screen: the prompt and the line typed so far stay.
+    keys.type("roster.cou")
+    keys.press("C-l")
+    assert terminal.wait_for([PROMPT + "roster.cou"]) == [PROMPT + "roster.cou"]
+
+
+def test_tab_completes_a_form_and_a_name(screen):
+    terminal = screen()
+    keys = terminal.keys
+    keys.type("roster.fi")
+    keys.press("Tab")
+    keys.type('"Kw')
+    keys.press("Tab")
+    keys.type(");")
+    keys.enter('roster.find("Kwame Ito");',
+               ['{"Kwame Ito", \'B\'}', compared("Milo Ferris", "Hanne Solberg", "Kwame Ito")])
+    # More than one form fits: Tab completes what they share and lists them.
+    keys.type("roster.in")
+    keys.press("Tab")
+    keys.wait_for_end(["roster.insert({  roster.insert_or_assign(", PROMPT + "roster.insert"])
+    keys.type('_')
+    keys.press("Tab")
+    keys.type('"Dar')
+    keys.press("Tab")
+    keys.type(", 'A');")
+    keys.enter('roster.insert_or_assign("Dario Venn", \'A\');',
+               ['{{"Dario Venn", \'A\'}, false}', compared("Milo Ferris", "Hanne Solberg",
+                                                          "Bea Okon", "Dario Venn")])
+
+
+def test_ctrl_c_drops_the_line_and_keeps_the_map_and_ctrl_d_ends(screen):
+    terminal = screen()
+    keys = terminal.keys
+    # count walks the same way down in libstdc++ and libc++.
+    keys.type('roster.count("Bea Okon");')
+    keys.enter('roster.count("Bea Okon");', ["1", compared("Milo Ferris", "Hanne Solberg",
+                                                          "Bea Okon")])
+    keys.type("roster.clear();")
+    keys.press("C-c")
+    keys.wait_for_end([PROMPT + "roster.clear();^C", PROMPT.rstrip()])
+    assert terminal.status() is None, "Ctrl-C ended the program"
+    keys.type("roster.size();")
+    keys.enter("roster.size();", ["6"])
+    # A refusal on a terminal: the reason, and a caret under the byte.
+    keys.type("roster.szie();")
+    keys.enter("roster.szie();", [
+        "map-explore: `roster.szie();`: `szie` is not a member that map-explore knows;"
+        " did you mean `size`?",
+        " " * len("map-explore: `roster.") + "^"])
+    assert ended(terminal) == 0
+
+
+def ended(terminal):
+    terminal.keys.press("C-d")
+    deadline = time.monotonic() + terminal.lesson.patience.output
+    while terminal.status() is None and time.monotonic() < deadline:
+        time.sleep(0.05)
+    return terminal.status()
+
+
+def test_a_second_run_recalls_the_first_runs_statements(screen, tmp_path):
+    first = screen()
+    first.keys.type('roster.count("Kwame Ito");')
+    first.keys.enter('roster.count("Kwame Ito");',
+                     ["1", compared("Milo Ferris", "Hanne Solberg", "Kwame Ito")])
+    # A refused line is kept too, so that it can be mended.
+    first.keys.type("roster.szie();")
+    first.keys.press("Enter")
+    assert ended(first) == 0
+    first.close()
+    # The history is where shells keep theirs: under $XDG_STATE_HOME.
+    assert (tmp_path / "state/map-explore/history").is_file()
+
+    second = screen()
+    second.keys.press("Up")
+    assert second.wait_for([GREETING, PROMPT + "roster.szie();"]) == [GREETING,
+                                                                   PROMPT + "roster.szie();"]
+    second.keys.press("Up")
+    second.keys.enter('roster.count("Kwame Ito");',
+                      ["1", compared("Milo Ferris", "Hanne Solberg", "Kwame Ito")])
+
+
+def test_the_history_keeps_the_last_thousand_lines(screen, tmp_path):
+    folder = tmp_path / "state/map-explore"
+    folder.mkdir(parents=True)
+    # libedit's own history file: its first line, then one statement a line.
+    old = [f"roster.count(\"Old {n}\");" for n in range(1200)]
+    (folder / "history").write_text("_HiStOrY_V2_\n" + "\n".join(old).replace(" ", "\\040")
+                                    + "\n")
+    terminal = screen()
+    terminal.keys.type("roster.size();")
+    terminal.keys.enter("roster.size();", ["6"])
+    assert ended(terminal) == 0
+    kept = (folder / "history").read_text().splitlines()
+    assert kept[0] == "_HiStOrY_V2_"
+    assert len(kept) == 1 + 1000
+    assert kept[-1] == "roster.size();"
+    assert kept[1] == old[201].replace(" ", "\\040")
+
+
+# Places the history cannot be kept: under a file, and a folder where the
+# file should be. Each costs one line, once, and nothing else.
+UNKEPT = {
+    "a file for the folder": ("file", "cannot write"),
+    "a folder for the file": ("folder", "cannot read"),
+}
+
+
+@pytest.mark.parametrize("blocker, said", UNKEPT.values(), ids=UNKEPT.keys())
+def test_a_history_that_cannot_be_kept_costs_one_line(screen, tmp_path, blocker, said):
+    state = tmp_path / "blocked"
+    if blocker == "file":
+        state.write_text("not a folder\n")
+    else:
+        (state / "map-explore/history").mkdir(parents=True)
+    terminal = screen(state)
+    keys = terminal.keys
+    keys.type("roster.size();")
+    keys.press("Enter")
+    keys.type("roster.empty();")
+    keys.enter("roster.empty();", ["false"])
+    keys.type("roster.size();")
+    keys.enter("roster.size();", ["6"])
+    # The screen wraps the line at its width.
+    shown = "".join(terminal.screen())
+    assert shown.count("map-explore: cannot") == 1, terminal.screen()
+    assert f"map-explore: {said} {state}/map-explore/history: " in shown
+    assert shown.count("; the history is not kept") == 1
+    assert ended(terminal) == 0
+
+
+def test_help_at_a_terminal_names_the_keys_after_the_forms(screen):
+    terminal = screen()
+    terminal.keys.type("help")
+    terminal.keys.press("Enter")
+    terminal.keys.wait_for_end([
+        "displayRoster();", "help", "quit",
+        "moves: after a statement that attaches or removes a node, how the tree rebalanced",
+        "Keys: Left, Right, Home, End, Ctrl-A, Ctrl-E, Backspace, Delete, Ctrl-K, Ctrl-U and",
+        "Ctrl-W edit the line; Up and Down go through earlier lines, Ctrl-R searches them;",
+        "Tab completes a statement or a name; Ctrl-L clears the screen; Ctrl-C drops the",
+        "line; Ctrl-D ends.",
+        "map-explore --help shows the options.",
+        PROMPT.rstrip()])

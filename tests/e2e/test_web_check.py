@@ -193,8 +193,7 @@ def test_each_question_is_the_real_map_and_the_program_grades_it(page, page_url,
         assert graded["verdict"] == ("right" if number % 2 else "wrong"), where
         # Natively too: the same answer, the same listing, the same root; a
         # way down the libstdc++ tree to the name; the same attach.
-        if shown["kind"] in ("size", "order") or (shown["kind"] == "value"
-                                                   and "out_of_range" not in graded["truth"]):
+        if shown["kind"] in ("size", "order", "value"):
             expected = listed(native_answer) if shown["kind"] == "order" else printed(native_answer)
             assert graded["truth"] == expected, where
         elif shown["kind"] == "path":

@@ -198,19 +198,25 @@ const VALUE_FORMS = [
       'capitals is another name, and count says 0.',
   },
   {
-    ask: (random) => `roster.at("${pick(random, MISSING_NAMES)}");`,
-    // It inserts, as the subscript does; or it answers as find does.
-    wrong: () => ["'\\0'", 'roster.end()'],
-    rule: 'at throws std::out_of_range for a name it does not find, and inserts nothing.',
+    // at looks a missing name up in the setup, and a count tells afterwards
+    // whether it was inserted. (The words of at's exception are the
+    // library's own, so they are not what the question asks about.)
+    setup: (random) => [`roster.at("${pick(random, MISSING_NAMES)}");`],
+    ask: (random, tree, setup) => `roster.count(${setup[setup.length - 1].slice(10, -2)});`,
+    // It inserts, as the subscript does.
+    wrong: () => ['1'],
+    rule: 'at throws std::out_of_range for a name it does not find, and inserts nothing: ' +
+      'count finds no such name afterwards.',
   },
 ];
 
 function valueKind(random) {
   const form = pick(random, VALUE_FORMS);
-  const setup = random() < 0.5 ? someInsertions(random, 1).statements : [];
+  const setup = [...(random() < 0.5 ? someInsertions(random, 1).statements : []),
+                 ...(form.setup ? form.setup(random) : [])];
   return {
     setup,
-    ask: (tree) => form.ask(random, tree),
+    ask: (tree) => form.ask(random, tree, setup),
     question: (statement) => `What does ${statement} print?`,
     truth: printedValue,
     wrong: form.wrong,

@@ -182,9 +182,11 @@ export function offerMoves(parts) {
   // from the tree before it, and that the moves were checked against it.
   function checkedCaption(statement, summary) {
     const n = statement.record.moves.length;
-    statement.caption = `${summary} The ${n} ${n === 1 ? 'move was' : 'moves were'} checked ` +
-      'against the map\'s own tree: applied in order to the tree before, they give it, node ' +
-      'for node and color for color.';
+    const checked = n === 1 ? 'The move was checked against the map\'s own tree: made on the ' +
+      'tree before, it gives it'
+      : `The ${n} moves were checked against the map's own tree: applied in order to the tree ` +
+        'before, they give it';
+    statement.caption = `${summary} ${checked}, node for node and color for color.`;
     return statement.caption;
   }
 

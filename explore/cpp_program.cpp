@@ -216,7 +216,10 @@ std::string helpText()
     for (const Form& form : statementForms) {
         text += "    std::cout << R\"(" + std::string(form.text) + ")\" << '\\n';\n";
     }
-    return text + "}\n";
+    // map-explore's help ends with a line about its moves: lines, which a
+    // plain std::map cannot give.
+    return text
+        + "    // map-explore's help also explains its moves: line; this program has none.\n}\n";
 }
 
 bool isBlank(char byte)
@@ -356,21 +359,6 @@ std::string statementCode(const Statement& statement, const std::string& line)
     return "    " + name + "(" + code + ");\n";
 }
 
-bool insertsAName(Action action)
-{
-    switch (action) {
-    case Action::subscriptAssign:
-    case Action::subscript:
-    case Action::insert:
-    case Action::insertOrAssign:
-    case Action::emplace:
-    case Action::tryEmplace:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The program's main as it is written, line by line.
 struct Writing {
     std::string body;
@@ -387,9 +375,8 @@ bool writeLine(const std::string& line, Writing& writing)
 {
     if (line.size() > maxLineBytes) {
         // Its start is enough to tell which line it was.
-        constexpr std::size_t shownBytes = 60;
         writing.body += "    // Refused by map-explore, a line over " + std::to_string(maxLineBytes)
-            + " bytes: " + commentOf(line, shownBytes) + "\n";
+            + " bytes: " + commentOf(line, shownBytesOnTerminal) + "\n";
         return true;
     }
     const Statement statement = readStatement(line);
@@ -407,13 +394,13 @@ bool writeLine(const std::string& line, Writing& writing)
         return true;
     }
     std::set<std::string>& names = writing.names;
-    if (insertsAName(statement.action) && names.size() >= maxEntries
+    if (insertsAMissingName(statement.action) && names.size() >= maxEntries
         && names.count(statement.name) == 0) {
         writing.body += "    // Refused by map-explore, the roster being full ("
             + std::to_string(maxEntries) + " entries): " + commentOf(line, maxLineBytes) + "\n";
         return true;
     }
-    if (insertsAName(statement.action)) {
+    if (insertsAMissingName(statement.action)) {
         names.insert(statement.name);
     } else if (statement.action == Action::erase) {
         names.erase(statement.name);

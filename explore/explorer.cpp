@@ -100,21 +100,6 @@ std::string insertedLiteral(const std::pair<Roster::iterator, bool>& result)
     return "{" + entryLiteral(*result.first) + ", " + boolLiteral(result.second) + "}";
 }
 
-bool insertsAMissingName(Action action)
-{
-    switch (action) {
-    case Action::subscriptAssign:
-    case Action::subscript:
-    case Action::insert:
-    case Action::insertOrAssign:
-    case Action::emplace:
-    case Action::tryEmplace:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The grade that an inserting statement gives a name it adds: the
 // subscript alone adds it with '\0'.
 char gradeOfNewEntry(const Statement& statement)

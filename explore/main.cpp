@@ -196,31 +196,35 @@ void runTerminal()
     }
 }
 
+// A whole file of statements, or false with the reason in errno. A folder
+// opens as a file does: libstdc++ then throws at its first read, and libc++
+// reads it as empty, where only errno says why.
+bool readFile(const std::string& name, std::string& text)
+{
+    std::ifstream file(name, std::ios::binary);
+    if (!file) {
+        return false;
+    }
+    errno = 0;
+    try {
+        text.assign(std::istreambuf_iterator<char>(file), {});
+    } catch (const std::ios_base::failure&) {
+        return false;
+    }
+    return errno != EISDIR;
+}
+
 // Each file in turn, as if piped; one that cannot be read ends the program.
 int runFiles(const std::vector<std::string>& files)
 {
     for (const std::string& name : files) {
-        std::ifstream file(name, std::ios::binary);
-        if (!file) {
+        std::string text;
+        if (!readFile(name, text)) {
             return reportFailure(name + ": " + std::strerror(errno));
         }
-        file.exceptions(std::ios::badbit);
-        try {
-            errno = 0;
-            const Next next = runScript(file, name + ":", true);
-            // libstdc++ throws for a folder; libc++ reads it as an empty
-            // file, and only errno says why it ended.
-            if (errno == EISDIR) {
-                return reportFailure(name + ": " + std::strerror(errno));
-            }
-            if (next == Next::quit) {
-                break;
-            }
-        } catch (const std::ios_base::failure&) {
-            if (!file.bad()) {
-                throw;
-            }
-            return reportFailure(name + ": " + std::strerror(errno));
+        std::istringstream lines(text);
+        if (runScript(lines, name + ":", true) == Next::quit) {
+            break;
         }
     }
     return anyRefused ? 1 : 0;
@@ -232,11 +236,16 @@ int writeProgram(const std::vector<std::string>& files)
 {
     std::string statements;
     for (const std::string& name : files) {
-        std::ifstream file(name, std::ios::binary);
-        if (!file) {
+        std::string text;
+        if (!readFile(name, text)) {
             return reportFailure(name + ": " + std::strerror(errno));
         }
-        statements.append(std::istreambuf_iterator<char>(file), {});
+        statements += text;
+        // A last line without its line end is a line of its own, as when
+        // the files are run: it must not run on into the next file's first.
+        if (!text.empty() && text.back() != '\n') {
+            statements += '\n';
+        }
     }
     if (files.empty()) {
         statements.assign(std::istreambuf_iterator<char>(std::cin), {});

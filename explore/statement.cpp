@@ -697,3 +697,18 @@ Completion complete(const std::string& before, const std::vector<std::string>& n
     }
     return completing(statement, fitting);
 }
+
+bool insertsAMissingName(Action action)
+{
+    switch (action) {
+    case Action::subscriptAssign:
+    case Action::subscript:
+    case Action::insert:
+    case Action::insertOrAssign:
+    case Action::emplace:
+    case Action::tryEmplace:
+        return true;
+    default:
+        return false;
+    }
+}

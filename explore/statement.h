@@ -52,6 +52,10 @@ struct Form {
 
 extern const std::vector<Form> statementForms;
 
+// Whether the statement inserts its name when the map does not hold it: the
+// subscript, insert and its kin do; at, find and the rest only ask.
+bool insertsAMissingName(Action action);
+
 // A name holds 1 to this many bytes once its escapes are read.
 constexpr std::size_t maxNameBytes = 40;
 

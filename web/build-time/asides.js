@@ -23,7 +23,7 @@ const MAP_OPERATION = /\broster\s*(\[|\.\s*\w+\s*\()|:\s*roster\s*\)/;
 
 // The code of a line, without its comment.
 function code(line) {
-  return COMMENT.test(line) ? '' : line.replace(/\/\/.*$/, '');
+  return line.replace(/\/\/.*$/, '');
 }
 
 // The end of the preprocessor block that starts at index: its matching #endif.

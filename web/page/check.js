@@ -88,17 +88,33 @@ async function typed(program, session, statement) {
   session.push(`\x1b[2mroster> \x1b[0m${statement}\n`);
   const answer = await program.run(statement);
   if (answer.errors.length > 0 || answer.ended) {
-    throw new Error(`map-explore did not take ${statement}: ${answer.errors.join(' ')}`);
+    throw Object.assign(new Error(`map-explore did not take ${statement}: ` +
+                                  answer.errors.join(' ')), { ended: answer.ended });
   }
   return answer;
+}
+
+// Runs work on a question's program, then ends the program however work
+// ended: one left waiting for a line that never comes stays in memory.
+async function thenQuit(program, work) {
+  let ended = false;
+  try {
+    return await work();
+  } catch (error) {
+    ended = error.ended === true;
+    throw error;
+  } finally {
+    if (!ended) {
+      await program.run('quit');
+    }
+  }
 }
 
 // At's message for a missing name, as this library words it, asked once.
 async function explorerWords() {
   if (words === null) {
     const program = await freshExplorer([]);
-    const answer = await typed(program, [], 'roster.at("Nobody");');
-    await program.run('quit');
+    const answer = await thenQuit(program, () => typed(program, [], 'roster.at("Nobody");'));
     words = { atMissing: printedValue(answer) };
   }
   return words;
@@ -113,12 +129,14 @@ async function runQuestion(plan, random) {
     const session = [];
     const program = await freshExplorer(session);
     let setupTree = program.tree;
-    for (const statement of plan.setup) {
-      setupTree = (await typed(program, session, statement)).tree;
-    }
-    const statement = plan.ask(setupTree);
-    const answer = await typed(program, session, statement);
-    await program.run('quit');
+    let statement;
+    const answer = await thenQuit(program, async function () {
+      for (const line of plan.setup) {
+        setupTree = (await typed(program, session, line)).tree;
+      }
+      statement = plan.ask(setupTree);
+      return typed(program, session, statement);
+    });
     const facts = { setupTree, tree: answer.tree, out: answer.out, errors: answer.errors,
                     compared: answer.compared, moves: answer.moves || {}, statement };
     const truth = plan.truth(facts);
@@ -182,7 +200,7 @@ function showQuestion() {
 function sectionConsole() {
   if (screenReady === null) {
     screenReady = createConsole(document.getElementById('check-terminal'),
-                                { accepting: () => false, line: () => {} }, { readOnly: true });
+                                { accepting: () => false, key: () => {} }, { readOnly: true });
   }
   return screenReady;
 }

@@ -291,13 +291,12 @@ def test_a_round_by_keyboard_alone_and_its_score_is_kept(page):
         assert graded["verdict"] in ("right", "wrong")
         assert (graded["verdict"] == "right") == (graded["truth"] == shown["choices"][0])
         assert said().startswith("Right." if graded["verdict"] == "right" else "Wrong:")
-        # With the tree after the statement, as its caption tells it once the
-        # figure has come to that tree (the live region is written at once).
-        caption = lambda: driver.find_element(page.by.ID, "check-tree-caption").text  # noqa: E731
-        deadline = time.monotonic() + PATIENCE
-        while caption() not in said() and time.monotonic() < deadline:
-            time.sleep(0.05)
-        assert caption() in said()
+        # With the tree after the statement, as its caption tells it: its
+        # text as written, since a name may hold two spaces in a row, which
+        # the rendered text would show as one.
+        caption = driver.execute_script(
+            "return document.getElementById('check-tree-caption').textContent;")
+        assert caption in said()
         assert focused(driver) == "check-next"
         driver.switch_to.active_element.send_keys(page.keys.ENTER)
         if number < 10:

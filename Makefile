@@ -32,30 +32,30 @@ run: build/run/map-lesson
 	./build/run/map-lesson
 
 build/run/map-lesson: $(LESSON_SOURCES) $(wildcard src/*.h)
-	@sh cmake/need-compiler.sh "$(CXX)"
+	@sh scripts/need-compiler.sh "$(CXX)"
 	@mkdir -p build/run
 	$(CXX) -std=c++17 -O2 -o $@ $(LESSON_SOURCES)
 
 # map-explore is built the same way, from its own folder, with line editing
 # when libedit is there (Debian: apt install libedit-dev); the options for it
 # are worked out only when map-explore is built.
-EXPLORE_EDITING = $(shell sh cmake/libedit-flags.sh "$(CXX)")
+EXPLORE_EDITING = $(shell sh scripts/libedit-flags.sh "$(CXX)")
 
 explore: build/run/map-explore
 	./build/run/map-explore
 
-build/run/map-explore: $(EXPLORE_SOURCES) $(wildcard explore/*.h)
-	@sh cmake/need-compiler.sh "$(CXX)" explore
+build/run/map-explore: $(EXPLORE_SOURCES) $(wildcard explore/*.h tree_reader/*.h)
+	@sh scripts/need-compiler.sh "$(CXX)" explore
 	@mkdir -p build/run
-	$(CXX) -std=c++17 -O2 -o $@ $(EXPLORE_SOURCES) $(EXPLORE_EDITING)
+	$(CXX) -std=c++17 -O2 -Itree_reader -o $@ $(EXPLORE_SOURCES) $(EXPLORE_EDITING)
 
 # The CMake builds need CMake, make and a C++ compiler; everything else is for
 # the tests and the other builds.
 build-deps:
-	@bash cmake/deps.sh build
+	@bash scripts/deps.sh build
 
 deps:
-	@bash cmake/deps.sh
+	@bash scripts/deps.sh
 
 # Configures a preset the first time; after that CMake reconfigures itself.
 configure-%: build-deps
@@ -101,7 +101,7 @@ bench: deps configure-release
 lint: deps
 	cmake --preset debug >/dev/null
 	cmake --build --preset debug --target bench_lesson_text
-	bash cmake/lint.sh build/debug
+	bash scripts/lint.sh build/debug
 
 test: deps lint
 	@set -e; for preset in $(TEST_PRESETS); do \

@@ -106,8 +106,9 @@ function(map_lesson_lesson_module target folder)
     endif()
     map_lesson_web_module(${target} ${folder} NAME map-lesson READS ${reads}
         READER lesson_tree.cpp EXPORT_NAME createLesson ${ARGN})
-    # The lesson's tree is read by map-explore's reader of every library's tree.
-    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/explore)
+    # The lesson's tree is read by the same reader of every library's tree as
+    # map-explore's.
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tree_reader)
 endfunction()
 map_lesson_lesson_module(map-lesson ${MAP_LESSON_WEB_DIR})
 
@@ -155,7 +156,7 @@ function(map_lesson_web_file source destination)
     set(web_files ${web_files} ${MAP_LESSON_WEB_DIR}/${destination} PARENT_SCOPE)
 endfunction()
 
-foreach(file page.css loader.js widget.js terminal.js tree.js ran.js ran-excerpt.js moments.js
+foreach(file page.css loader.js xterm-module.js terminal.js tree.js ran.js ran-excerpt.js captions.js
         page.js experiments.js offline.js session-keep.js explore.js explore-run.js
         explore-field.js explore-glance.js explore-share.js
         explore-moves.js check.js check-questions.js)

@@ -1,10 +1,10 @@
 # Every experiment of docs/experiments.md as a module of its own for the web
 # page, in build/web/experiments/N: the lesson built from a copy of src/
 # changed as the docs say, its source listings and what the docs say of it.
-# The docs are the one source, read by cmake/experiments.py (as the tests
+# The docs are the one source, read by scripts/experiments.py (as the tests
 # read them): an experiment added there is on the page after the next build.
 set(experiments_docs ${PROJECT_SOURCE_DIR}/docs/experiments.md)
-set(experiments_reader ${PROJECT_SOURCE_DIR}/cmake/experiments.py)
+set(experiments_reader ${PROJECT_SOURCE_DIR}/scripts/experiments.py)
 
 # A lesson edited since the docs were written (a student added, a line
 # moved) may no longer hold an experiment's lines: the page is then built

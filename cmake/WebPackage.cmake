@@ -15,7 +15,7 @@ endforeach()
 # Written whenever asked for, after every part of the page is built: the
 # page's files belong to other targets, and the zip is the same bytes again.
 add_custom_target(web_package
-    COMMAND ${MAP_LESSON_PYTHON} -B ${PROJECT_SOURCE_DIR}/cmake/web_zip.py ${web_package}
+    COMMAND ${MAP_LESSON_PYTHON} -B ${PROJECT_SOURCE_DIR}/scripts/web_zip.py ${web_package}
         ${MAP_LESSON_WEB_DIR} ${page_names}
     COMMENT "Writing ${web_package}")
 add_dependencies(web_package ${page_targets})

@@ -14,7 +14,7 @@ from browsers import Page, served
 from lesson import expected_screens
 
 ROOT = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "cmake"))
+sys.path.insert(0, str(ROOT / "scripts"))
 from experiments import experiments  # noqa: E402  (the one reader of the docs)
 
 LAST_ADDED = "    roster[\"Dario Venn\"] = 'D';\n"

@@ -13,7 +13,7 @@ from browsers import PATIENCE
 from lesson import expected_screens, whole_lesson, WAITS
 
 ROOT = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "cmake"))
+sys.path.insert(0, str(ROOT / "scripts"))
 from experiments import experiments  # noqa: E402  (the one reader of the docs)
 
 EXPERIMENTS = experiments(ROOT / "docs" / "experiments.md")

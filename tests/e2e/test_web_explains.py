@@ -15,7 +15,7 @@ from test_web_access import DESKTOP, PHONE, device, in_window, tap  # noqa: F401
 from test_web_explore import Explorer
 
 ROOT = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "cmake"))
+sys.path.insert(0, str(ROOT / "scripts"))
 from experiments import experiments  # noqa: E402  (the one reader of the docs)
 
 IN_WINDOW = (

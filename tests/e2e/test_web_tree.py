@@ -7,7 +7,7 @@ from pathlib import Path
 from lesson import WAITS, expected_screens
 
 ROOT = Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "cmake"))
+sys.path.insert(0, str(ROOT / "scripts"))
 from experiments import experiments  # noqa: E402  (the one reader of the docs)
 
 TREES_FILE = Path(__file__).parents[1] / "lesson_trees.txt"

@@ -1,5 +1,5 @@
 // The lesson's roster, for the page: its tree through the same reader as
-// map-explore's (explore/tree_reader.h).
+// map-explore's (tree_reader/tree_reader.h).
 #include "roster.h"
 #include "tree_json.h"
 #include "tree_reader.h"

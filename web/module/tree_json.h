@@ -1,5 +1,5 @@
 // The page's window into a roster: the red-black tree that std::map really
-// holds, read from the running program (explore/tree_reader.h, libc++ as
+// holds, read from the running program (tree_reader/tree_reader.h, libc++ as
 // Emscripten ships it) and handed to the page as JSON. Compiled only into the
 // page's modules (lesson_tree.cpp, explore_web.cpp).
 #pragma once

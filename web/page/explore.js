@@ -12,7 +12,7 @@
 import { startExplorer } from './explore-run.js';
 import { offerField } from './explore-field.js';
 import { checkedMoves, movesInWords, offerMoves } from './explore-moves.js';
-import { comparedItems, noKeyMatched } from './moments.js';
+import { comparedItems, noKeyMatched } from './captions.js';
 import { bringIntoView, nodeBox, nodeOfInterest } from './explore-glance.js';
 import { keepStatements, keptStatements, linkedStatements } from './session-keep.js';
 import { copyLink, downloadProgram } from './explore-share.js';

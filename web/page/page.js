@@ -9,7 +9,7 @@ import { offerExperiments } from './experiments.js';
 import { explorerAsked, linkedStatements } from './session-keep.js';
 import { instantiator, loadModule } from './loader.js';
 import { keepForOffline } from './offline.js';
-import { addedAfterKey, listedButErased } from './moments.js';
+import { addedAfterKey, listedButErased } from './captions.js';
 import { comingLines, countPauses, markEndLines, markRanLines } from './ran.js';
 import { showRanExcerpt } from './ran-excerpt.js';
 import { createConsole } from './terminal.js';

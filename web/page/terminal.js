@@ -1,7 +1,7 @@
 // The terminal on the page (xterm.js): as wide as the page allows, handing
 // each key to the program as it is pressed, and letting Tab move on to the
 // rest of the page as it does everywhere else.
-import { FitAddon, Terminal } from './widget.js';
+import { FitAddon, Terminal } from './xterm-module.js';
 
 const encoder = new TextEncoder();
 

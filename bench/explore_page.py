@@ -17,7 +17,7 @@ import sys
 import time
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).parents[1] / "tests" / "e2e"))
+sys.path.insert(0, str(Path(__file__).parents[1] / "tests" / "e2e" / "harness"))
 from browsers import served  # noqa: E402
 
 ENTER_TO_DRAWN = """

@@ -5,7 +5,7 @@ tests expect of map-lesson."""
 import sys
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "e2e"))
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "e2e" / "harness"))
 from lesson import whole_lesson  # noqa: E402
 
 

@@ -18,7 +18,7 @@ import threading
 import time
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).parents[1] / "tests" / "e2e"))
+sys.path.insert(0, str(Path(__file__).parents[1] / "tests" / "e2e" / "harness"))
 from browsers import QuietHandler  # noqa: E402
 
 PATIENCE = 30  # seconds

@@ -1,6 +1,13 @@
+import sys
+from pathlib import Path
+
 import pytest
 
-from lesson import Lesson, Patience
+# The harness (the programs run and watched, the browsers and the page) is
+# kept apart from the tests, in harness/.
+sys.path.insert(0, str(Path(__file__).resolve().parent / "harness"))
+
+from lesson import Lesson, Patience  # noqa: E402
 
 # The browsers and the page, for the web page's tests.
 pytest_plugins = ["browsers"]

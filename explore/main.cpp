@@ -1,5 +1,6 @@
 // map-explore: the learner's own std::map, one C++ statement a line, each
 // answered with its value and the names its search compared.
+#include "cost.h"
 #include "cpp_program.h"
 #include "explorer.h"
 #include "statement.h"
@@ -255,13 +256,69 @@ int writeProgram(const std::vector<std::string>& files)
     return 0;
 }
 
+// --cost: each container at each size, a row as it is measured, with a
+// progress line on a terminal's standard error.
+int printCost(std::size_t upTo, bool csv)
+{
+    const bool progress = errorsToTerminal();
+    const std::string blank(60, ' ');
+    std::cout << (csv ? costCsvHeader() : costTableHeading()) << std::flush;
+    const std::vector<std::size_t> sizes = costSizes(upTo);
+    std::size_t namesUsed = 0;
+    for (const std::size_t n : sizes) {
+        namesUsed = std::max(namesUsed, costNamesUsed(n));
+    }
+    const std::vector<std::string> names = costNames(namesUsed);
+    for (const std::size_t n : sizes) {
+        for (const std::string& container : costContainers) {
+            if (progress) {
+                std::cerr << "\r" << blank << "\rmeasuring " << container << " of " << n
+                          << " names..." << std::flush;
+            }
+            const CostRow row = measureCost(container, names, n);
+            if (progress) {
+                std::cerr << "\r" << blank << "\r" << std::flush;
+            }
+            std::cout << (csv ? costCsvRow(row) : costTableLine(row)) << std::flush;
+        }
+    }
+    return 0;
+}
+
 // The command line: the options, then the files.
 struct Options {
     bool help = false;
     bool version = false;
     bool cpp = false;
+    // --cost: the sizes measured stop at this many names (0: not asked).
+    std::size_t costUpTo = 0;
+    bool csv = false;
     std::vector<std::string> files;
 };
+
+// --cost, --cost=N and --csv (which alone measures as --cost does). False
+// for an argument that is none of them; sets `bad` for an N out of range.
+bool readCostOption(const std::string& argument, Options& options, bool& bad)
+{
+    const std::string cost = "--cost";
+    if (argument == "--csv") {
+        options.csv = true;
+    } else if (argument == cost) {
+        options.costUpTo = 1000000;
+    } else if (argument.compare(0, cost.size() + 1, cost + "=") == 0) {
+        const std::string number = argument.substr(cost.size() + 1);
+        const bool digits = !number.empty() && number.size() <= 7
+            && number.find_first_not_of("0123456789") == std::string::npos;
+        options.costUpTo = digits ? std::stoul(number) : 0;
+        bad = options.costUpTo == 0 || options.costUpTo > 1000000;
+    } else {
+        return false;
+    }
+    if (options.csv && options.costUpTo == 0 && !bad) {
+        options.costUpTo = 1000000;
+    }
+    return true;
+}
 
 // False, after one line on standard error, for an unknown option.
 bool readOptions(const std::vector<std::string>& arguments, Options& options)
@@ -278,6 +335,12 @@ bool readOptions(const std::vector<std::string>& arguments, Options& options)
             options.version = true;
         } else if (argument == "--cpp") {
             options.cpp = true;
+        } else if (bool bad = false; readCostOption(argument, options, bad)) {
+            if (bad) {
+                std::cerr << "map-explore: " << argument
+                          << ": N is a number of names from 1 to 1000000\n";
+                return false;
+            }
         } else {
             std::cerr << "map-explore: unknown option '" << argument
                       << "'; try 'map-explore --help'\n";
@@ -312,6 +375,9 @@ try {
     }
     if (options.cpp) {
         return writeProgram(options.files);
+    }
+    if (options.costUpTo != 0) {
+        return printCost(options.costUpTo, options.csv);
     }
 
     startRoster();

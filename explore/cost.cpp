@@ -37,7 +37,7 @@ constexpr std::size_t sampleSize = 1000;
 constexpr std::size_t mostNames = 1000000;
 
 // The names: a given name, a space and a family name of one to four
-// syllables, such as "Ada Kolinmar", 6 to 22 bytes long. Each is drawn by
+// syllables, such as "Ada Kolinmar", 6 to 18 bytes long. Each is drawn by
 // a fixed linear congruential generator from a fixed seed, so every run and
 // every platform makes the same names in the same order; a name drawn
 // twice is skipped.

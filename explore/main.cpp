@@ -77,6 +77,7 @@ void printUsage()
 {
     std::cout << "Usage: map-explore [FILE]...\n"
                  "       map-explore --cpp [FILE]...\n"
+                 "       map-explore --cost[=N] [--csv]\n"
                  "       map-explore --help | --version\n"
                  "Your own std::map: the lesson's class roster, a std::map from each student's\n"
                  "name to a grade, on which each C++ statement you type runs as it would in a\n"
@@ -88,6 +89,10 @@ void printUsage()
               << "\n"
                  "Options:\n"
                  "  --cpp      write the statements out as one C++ program, and end\n"
+                 "  --cost     count what a search costs in a std::map, a std::unordered_map\n"
+                 "             and two std::vectors of up to 1,000,000 names (--cost=N: up\n"
+                 "             to N), print the table, and end\n"
+                 "  --csv      write those figures as CSV\n"
                  "  --help     show this help and end\n"
                  "  --version  show the version and end\n"
                  "\n"

@@ -134,14 +134,17 @@ Tally countLookups(const std::vector<std::string>& names, Find find, bool held)
     return tally;
 }
 
-// The time of one lookup, over all the hits and misses: repeated until the
-// lookups have taken 5 ms, so that a coarse clock (a browser's is coarse on
-// purpose) still times a small container.
+using Clock = std::chrono::steady_clock;
+// Below this, a coarse clock (a browser's is coarse on purpose) cannot time
+// the lookups: they are timed again, as many times over as that takes.
+constexpr Clock::duration shortestTiming = std::chrono::milliseconds(5);
+
+// The time of one lookup, over all the hits and misses, repeated until the
+// lookups have taken shortestTiming.
 template <class Find>
 double nsPerLookup(
     const std::vector<std::string>& hits, const std::vector<std::string>& misses, Find find)
 {
-    using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     std::size_t lookups = 0;
     std::size_t found = 0;
@@ -155,7 +158,7 @@ double nsPerLookup(
         }
         lookups += hits.size() + misses.size();
         spent = Clock::now() - start;
-    } while (spent < std::chrono::milliseconds(5));
+    } while (spent < shortestTiming);
     // Every hit was found; using the count keeps the lookups from being optimised away.
     if (found != lookups / (hits.size() + misses.size()) * hits.size()) {
         throw std::runtime_error("a lookup gave another answer when timed");
@@ -171,8 +174,12 @@ CostRow measure(const std::string& name, const Container& container,
     const std::vector<std::string> hits = namesHeld(container, n);
     const std::vector<std::string> misses(names.begin() + static_cast<std::ptrdiff_t>(n),
         names.begin() + static_cast<std::ptrdiff_t>(costNamesUsed(n)));
+    // The lookups counted are timed too, counting and all, where they take
+    // long enough: a million linear searches are not made twice.
+    const Clock::time_point start = Clock::now();
     const Tally hit = countLookups(hits, find, true);
     const Tally miss = countLookups(misses, find, false);
+    const Clock::duration spent = Clock::now() - start;
     CostRow row;
     row.container = name;
     row.n = n;
@@ -181,7 +188,11 @@ CostRow measure(const std::string& name, const Container& container,
     row.missMean = static_cast<double>(miss.total) / static_cast<double>(misses.size());
     row.missMax = static_cast<long>(miss.most);
     row.bytesPerEntry = static_cast<double>(bytes) / static_cast<double>(n);
-    row.nsPerLookup = nsPerLookup(hits, misses, find);
+    const auto lookups = static_cast<double>(hits.size() + misses.size());
+    row.nsPerLookup = spent >= shortestTiming
+        ? static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count())
+            / lookups
+        : nsPerLookup(hits, misses, find);
     return row;
 }
 

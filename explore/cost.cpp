@@ -34,7 +34,6 @@ namespace {
 // a million names would take hours.
 constexpr std::size_t everyNameUpTo = 10000;
 constexpr std::size_t sampleSize = 1000;
-constexpr std::size_t mostNames = 1000000;
 
 // The names: a given name, a space and a family name of one to four
 // syllables, such as "Ada Kolinmar", 6 to 18 bytes long. Each is drawn by
@@ -51,22 +50,31 @@ const std::array<const char*, 24> syllables
 // Two or three syllables most often, one or four now and then.
 const std::array<int, 8> syllableCounts = {1, 2, 2, 2, 3, 3, 3, 4};
 
+// Knuth's MMIX constants; the high bits are the well-mixed ones.
+constexpr std::uint64_t multiplier = 6364136223846793005U;
+constexpr std::uint64_t increment = 1442695040888963407U;
+constexpr unsigned lowBitsDropped = 33;
+constexpr std::uint64_t seed = 2026;
+
 std::size_t nextRandom(std::uint64_t& state)
 {
-    state = state * 6364136223846793005U + 1442695040888963407U;
-    return static_cast<std::size_t>(state >> 33U);
+    state = state * multiplier + increment;
+    return static_cast<std::size_t>(state >> lowBitsDropped);
 }
 
 std::string drawName(std::uint64_t& state)
 {
     std::string name = givenNames.at(nextRandom(state) % givenNames.size());
     name += ' ';
-    const std::size_t start = name.size();
     const int count = syllableCounts.at(nextRandom(state) % syllableCounts.size());
     for (int i = 0; i < count; ++i) {
-        name += syllables.at(nextRandom(state) % syllables.size());
+        std::string syllable = syllables.at(nextRandom(state) % syllables.size());
+        if (i == 0) {
+            syllable.front()
+                = static_cast<char>(std::toupper(static_cast<unsigned char>(syllable.front())));
+        }
+        name += syllable;
     }
-    name[start] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[start])));
     return name;
 }
 
@@ -291,7 +299,8 @@ std::string figure(double value, int decimals)
     if (value < 0) {
         return "";
     }
-    std::array<char, 32> text{};
+    constexpr std::size_t room = 32;
+    std::array<char, room> text{};
     std::snprintf(text.data(), text.size(), "%.*f", decimals, value);
     std::string shown = text.data();
     if (shown.find('.') != std::string::npos) {
@@ -308,10 +317,11 @@ std::string figure(double value, int decimals)
 std::vector<std::size_t> costSizes(std::size_t upTo)
 {
     std::vector<std::size_t> sizes;
-    for (std::size_t n = 1; n <= upTo && n <= mostNames; n *= 10) {
-        sizes.push_back(n);
+    constexpr std::size_t tenfold = 10;
+    for (std::size_t size = 1; size <= upTo && size <= costMostNames; size *= tenfold) {
+        sizes.push_back(size);
     }
-    if (upTo <= mostNames && sizes.back() != upTo) {
+    if (upTo <= costMostNames && sizes.back() != upTo) {
         sizes.push_back(upTo);
     }
     return sizes;
@@ -328,7 +338,7 @@ std::vector<std::string> costNames(std::size_t count)
     names.reserve(count);
     std::unordered_set<std::string> drawn;
     drawn.reserve(count);
-    std::uint64_t state = 2026;
+    std::uint64_t state = seed;
     while (names.size() < count) {
         std::string name = drawName(state);
         if (drawn.insert(name).second) {
@@ -382,14 +392,20 @@ std::string costCsvRow(const CostRow& row)
 
 namespace {
 
-std::string tableLine(const std::array<std::string, 11>& cells)
+// Each column's width: the containers' names to the left, the figures to
+// the right.
+constexpr std::array<std::size_t, 11> columnWidths = {13, 9, 9, 8, 10, 9, 7, 5, 6, 6, 10};
+
+std::string tableLine(const std::array<std::string, columnWidths.size()>& cells)
 {
-    std::array<char, 160> text{};
-    std::snprintf(text.data(), text.size(), "%-13s %9s %9s %8s %10s %9s %7s %5s %6s %6s %10s\n",
-        cells[0].c_str(), cells[1].c_str(), cells[2].c_str(), cells[3].c_str(), cells[4].c_str(),
-        cells[5].c_str(), cells[6].c_str(), cells[7].c_str(), cells[8].c_str(), cells[9].c_str(),
-        cells[10].c_str());
-    return text.data();
+    std::string line;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const std::string padding(
+            columnWidths.at(i) > cells.at(i).size() ? columnWidths.at(i) - cells.at(i).size() : 0,
+            ' ');
+        line += i == 0 ? cells.at(i) + padding : " " + padding + cells.at(i);
+    }
+    return line + "\n";
 }
 
 } // namespace

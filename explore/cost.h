@@ -54,9 +54,8 @@ struct CountingAllocator {
     using value_type = T;
     CountingAllocator() = default;
     // A container asks for its nodes with a copy of this allocator made
-    // for the node's type.
+    // for the node's type: the standard has that copy made implicitly.
     template <class U>
-    // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
     CountingAllocator(const CountingAllocator<U>& /*other*/) noexcept
     {
     }
@@ -92,6 +91,9 @@ using CostList = std::vector<CostEntry, CountingAllocator<CostEntry>>;
 // The containers, in the order they are measured and shown: "map",
 // "unordered_map", "vector" (unsorted), "sorted_vector".
 extern const std::vector<std::string> costContainers;
+
+// The most names measured.
+constexpr std::size_t costMostNames = 1000000;
 
 // The sizes measured up to upTo: 1, 10, 100 and on, each ten times the one
 // before, and upTo itself if it is not one of them.

@@ -270,17 +270,17 @@ int printCost(std::size_t upTo, bool csv)
     std::cout << (csv ? costCsvHeader() : costTableHeading()) << std::flush;
     const std::vector<std::size_t> sizes = costSizes(upTo);
     std::size_t namesUsed = 0;
-    for (const std::size_t n : sizes) {
-        namesUsed = std::max(namesUsed, costNamesUsed(n));
+    for (const std::size_t size : sizes) {
+        namesUsed = std::max(namesUsed, costNamesUsed(size));
     }
     const std::vector<std::string> names = costNames(namesUsed);
-    for (const std::size_t n : sizes) {
+    for (const std::size_t size : sizes) {
         for (const std::string& container : costContainers) {
             if (progress) {
-                std::cerr << "\r" << blank << "\rmeasuring " << container << " of " << n
+                std::cerr << "\r" << blank << "\rmeasuring " << container << " of " << size
                           << " names..." << std::flush;
             }
-            const CostRow row = measureCost(container, names, n);
+            const CostRow row = measureCost(container, names, size);
             if (progress) {
                 std::cerr << "\r" << blank << "\r" << std::flush;
             }
@@ -309,18 +309,18 @@ bool readCostOption(const std::string& argument, Options& options, bool& bad)
     if (argument == "--csv") {
         options.csv = true;
     } else if (argument == cost) {
-        options.costUpTo = 1000000;
+        options.costUpTo = costMostNames;
     } else if (argument.compare(0, cost.size() + 1, cost + "=") == 0) {
         const std::string number = argument.substr(cost.size() + 1);
         const bool digits = !number.empty() && number.size() <= 7
             && number.find_first_not_of("0123456789") == std::string::npos;
         options.costUpTo = digits ? std::stoul(number) : 0;
-        bad = options.costUpTo == 0 || options.costUpTo > 1000000;
+        bad = options.costUpTo == 0 || options.costUpTo > costMostNames;
     } else {
         return false;
     }
     if (options.csv && options.costUpTo == 0 && !bad) {
-        options.costUpTo = 1000000;
+        options.costUpTo = costMostNames;
     }
     return true;
 }

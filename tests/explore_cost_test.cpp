@@ -20,9 +20,9 @@ const std::vector<std::string>& names()
     return drawn;
 }
 
-CostRow row(const std::string& container, std::size_t n)
+CostRow row(const std::string& container, std::size_t size)
 {
-    return measureCost(container, names(), n);
+    return measureCost(container, names(), size);
 }
 
 class SmallSizes : public testing::TestWithParam<std::size_t> { };
@@ -31,34 +31,34 @@ INSTANTIATE_TEST_SUITE_P(Cost, SmallSizes, testing::Values(1, 2, 3, 10, 100, 100
 
 TEST_P(SmallSizes, TheListComparesHalfTheNamesForAHitAndAllForAMiss)
 {
-    const std::size_t n = GetParam();
-    const CostRow list = row("vector", n);
+    const std::size_t size = GetParam();
+    const CostRow list = row("vector", size);
     // Every name is looked up: the kth in the list costs k equalities.
-    EXPECT_DOUBLE_EQ(list.hitMean, (static_cast<double>(n) + 1) / 2);
-    EXPECT_EQ(list.hitMax, static_cast<long>(n));
-    EXPECT_DOUBLE_EQ(list.missMean, static_cast<double>(n));
-    EXPECT_EQ(list.missMax, static_cast<long>(n));
+    EXPECT_DOUBLE_EQ(list.hitMean, (static_cast<double>(size) + 1) / 2);
+    EXPECT_EQ(list.hitMax, static_cast<long>(size));
+    EXPECT_DOUBLE_EQ(list.missMean, static_cast<double>(size));
+    EXPECT_EQ(list.missMax, static_cast<long>(size));
     EXPECT_EQ(list.height, -1);
 }
 
 TEST_P(SmallSizes, TheMapComparesAtMostItsHeightPlusOne)
 {
-    const std::size_t n = GetParam();
-    const CostRow map = row("map", n);
-    const double log2 = std::log2(static_cast<double>(n) + 1);
+    const std::size_t size = GetParam();
+    const CostRow map = row("map", size);
+    const double log2 = std::log2(static_cast<double>(size) + 1);
     EXPECT_GE(map.height, static_cast<int>(std::ceil(log2 - 1e-9)));
     EXPECT_LE(map.height, 2 * log2);
     EXPECT_LE(map.hitMax, map.height + 1);
     EXPECT_LE(map.missMax, map.height + 1);
-    EXPECT_GE(map.hitMean, std::log2(static_cast<double>(n)) - 1);
+    EXPECT_GE(map.hitMean, std::log2(static_cast<double>(size)) - 1);
     EXPECT_LE(map.hitMean, 2 * log2 + 1);
 }
 
 TEST_P(SmallSizes, TheSortedListHalvesItsRange)
 {
-    const std::size_t n = GetParam();
-    const CostRow sorted = row("sorted_vector", n);
-    const auto most = static_cast<long>(std::floor(std::log2(static_cast<double>(n)))) + 1;
+    const std::size_t size = GetParam();
+    const CostRow sorted = row("sorted_vector", size);
+    const auto most = static_cast<long>(std::floor(std::log2(static_cast<double>(size)))) + 1;
     EXPECT_LE(sorted.hitMax, most);
     EXPECT_LE(sorted.missMax, most);
     EXPECT_GE(sorted.hitMean, most - 1);
@@ -66,10 +66,12 @@ TEST_P(SmallSizes, TheSortedListHalvesItsRange)
 
 TEST_P(SmallSizes, TheHashTableComparesAboutOneName)
 {
-    const std::size_t n = GetParam();
-    const CostRow table = row("unordered_map", n);
+    const std::size_t size = GetParam();
+    const CostRow table = row("unordered_map", size);
     EXPECT_GE(table.hitMean, 1);
-    if (n >= 100) {
+    // A library may search a small table by equality alone.
+    constexpr std::size_t hashedFrom = 100;
+    if (size >= hashedFrom) {
         EXPECT_LE(table.hitMean, 2);
     }
     EXPECT_EQ(table.height, -1);
@@ -111,16 +113,16 @@ int heightBelow(const std::_Rb_tree_node_base* node)
 TEST(Cost, TheHeightIsTheRealTrees)
 {
 #if defined(__GLIBCXX__)
-    for (const std::size_t n : {1U, 7U, 8U, 100U, 5000U}) {
+    for (const std::size_t size : {1U, 7U, 8U, 100U, 5000U}) {
         CostMap map;
-        for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t i = 0; i < size; ++i) {
             map.emplace(names()[i], 'A');
         }
         std::string error;
         const int height = costMapHeight(map, error);
         EXPECT_EQ(error, "");
-        EXPECT_EQ(height, heightBelow(map.end()._M_node->_M_parent)) << n << " entries";
-        EXPECT_EQ(row("map", n).height, height) << n << " entries";
+        EXPECT_EQ(height, heightBelow(map.end()._M_node->_M_parent)) << size << " entries";
+        EXPECT_EQ(row("map", size).height, height) << size << " entries";
     }
 #else
     GTEST_SKIP() << "walks libstdc++'s nodes";

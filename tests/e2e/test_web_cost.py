@@ -72,6 +72,7 @@ def open_section(page, up_to):
 
 
 def wait_measured(page):
+    """Waits until the section has measured; gives the long tasks seen."""
     deadline = time.monotonic() + MEASURING
     status = ""
     while time.monotonic() < deadline:
@@ -80,7 +81,7 @@ def wait_measured(page):
             break
         time.sleep(0.2)
     assert status.startswith("Measured up to"), status
-    return page.driver.execute_script("return window.longTasks;")
+    return page.driver.execute_script("return window.longTasks ?? [];")
 
 
 def table(page):
@@ -215,3 +216,16 @@ def test_once_opened_it_measures_again_without_a_network(browser, request, tmp_p
     page.wait_for_status("pause 1 of")
     open_section(page, 1000)
     check_bounds(table(page), [1, 10, 100, 1000])
+
+
+def test_the_explorers_tree_links_to_the_section(browser, page_url):
+    browser.get(page_url)
+    page = Page(browser)
+    page.wait_for_status("pause 1 of")
+    browser.execute_script("document.getElementById('explore').open = true;")
+    link = browser.find_element(page.by.CSS_SELECTOR, "#explore-tree a[href='#cost']")
+    assert link.text == "See what a search costs"
+    browser.execute_script("document.getElementById('cost-up-to').value = '1000';")
+    link.click()
+    wait_measured(page)
+    assert browser.execute_script("return document.getElementById('cost').open;")

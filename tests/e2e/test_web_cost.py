@@ -147,6 +147,10 @@ def test_the_section_measures_draws_and_offers_the_csv(browser, page_url, native
         page = Page(browser)
         page.wait_for_status("pause 1 of")
         assert not [name for name in resources(page) if "/cost/" in name]
+        # Nor does the service worker keep any of it at the first visit.
+        worker = (Path(request.config.getoption("--web")) / "service-worker.js").read_text()
+        kept = worker.split("const FILES = ", 1)[1].split(";", 1)[0]
+        assert "cost" not in kept and "index.html" in kept, kept
         long_tasks = open_section(page, 10000)
         assert [task for task in long_tasks if task > 50] == [], long_tasks
         loaded = resources(page)

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <ostream>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -332,6 +333,15 @@ std::size_t costNamesUsed(std::size_t n)
     return n + (n <= everyNameUpTo ? n : sampleSize);
 }
 
+std::size_t costNamesUsedUpTo(std::size_t upTo)
+{
+    std::size_t used = 0;
+    for (const std::size_t size : costSizes(upTo)) {
+        used = std::max(used, costNamesUsed(size));
+    }
+    return used;
+}
+
 std::vector<std::string> costNames(std::size_t count)
 {
     std::vector<std::string> names;
@@ -429,4 +439,25 @@ std::string costTableLine(const CostRow& row)
         std::to_string(row.hitMax), figure(row.missMean, 2), std::to_string(row.missMax),
         tree ? std::to_string(row.height) : "", tree ? figure(log2, 1) : "",
         tree ? figure(2 * log2, 1) : "", figure(row.bytesPerEntry, 1), figure(row.nsPerLookup, 1)});
+}
+
+void writeCost(std::size_t upTo, bool csv, std::ostream& out, std::ostream* progress)
+{
+    // The progress line is written over, then wiped before the row it announced.
+    const std::string blank(60, ' ');
+    out << (csv ? costCsvHeader() : costTableHeading()) << std::flush;
+    const std::vector<std::string> names = costNames(costNamesUsedUpTo(upTo));
+    for (const std::size_t size : costSizes(upTo)) {
+        for (const std::string& container : costContainers) {
+            if (progress != nullptr) {
+                *progress << "\r" << blank << "\rmeasuring " << container << " of " << size
+                          << " names..." << std::flush;
+            }
+            const CostRow row = measureCost(container, names, size);
+            if (progress != nullptr) {
+                *progress << "\r" << blank << "\r" << std::flush;
+            }
+            out << (csv ? costCsvRow(row) : costTableLine(row)) << std::flush;
+        }
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
@@ -103,6 +104,9 @@ std::vector<std::size_t> costSizes(std::size_t upTo);
 // missing names looked up (as many, or a sample of 1,000 past 10,000).
 std::size_t costNamesUsed(std::size_t n);
 
+// How many names the sizes up to upTo use, the most that one of them does.
+std::size_t costNamesUsedUpTo(std::size_t upTo);
+
 // The first count of the generated names, all different (cost.cpp says how
 // they are made). A measurement of n takes the first n as its entries and
 // the ones after them as the missing names.
@@ -138,3 +142,8 @@ std::string costCsvRow(const CostRow& row);
 // The figures as a table for a terminal: its heading, then a line a row.
 std::string costTableHeading();
 std::string costTableLine(const CostRow& row);
+
+// map-explore --cost: measures each container at each size up to upTo,
+// and writes each row to `out` as soon as it is measured, as a table or as
+// CSV; `progress`, if not null, is told what is being measured.
+void writeCost(std::size_t upTo, bool csv, std::ostream& out, std::ostream* progress);

@@ -261,35 +261,6 @@ int writeProgram(const std::vector<std::string>& files)
     return 0;
 }
 
-// --cost: each container at each size, a row as it is measured, with a
-// progress line on a terminal's standard error.
-int printCost(std::size_t upTo, bool csv)
-{
-    const bool progress = errorsToTerminal();
-    const std::string blank(60, ' ');
-    std::cout << (csv ? costCsvHeader() : costTableHeading()) << std::flush;
-    const std::vector<std::size_t> sizes = costSizes(upTo);
-    std::size_t namesUsed = 0;
-    for (const std::size_t size : sizes) {
-        namesUsed = std::max(namesUsed, costNamesUsed(size));
-    }
-    const std::vector<std::string> names = costNames(namesUsed);
-    for (const std::size_t size : sizes) {
-        for (const std::string& container : costContainers) {
-            if (progress) {
-                std::cerr << "\r" << blank << "\rmeasuring " << container << " of " << size
-                          << " names..." << std::flush;
-            }
-            const CostRow row = measureCost(container, names, size);
-            if (progress) {
-                std::cerr << "\r" << blank << "\r" << std::flush;
-            }
-            std::cout << (csv ? costCsvRow(row) : costTableLine(row)) << std::flush;
-        }
-    }
-    return 0;
-}
-
 // The command line: the options, then the files.
 struct Options {
     bool help = false;
@@ -382,7 +353,9 @@ try {
         return writeProgram(options.files);
     }
     if (options.costUpTo != 0) {
-        return printCost(options.costUpTo, options.csv);
+        writeCost(
+            options.costUpTo, options.csv, std::cout, errorsToTerminal() ? &std::cerr : nullptr);
+        return 0;
     }
 
     startRoster();

@@ -21,12 +21,9 @@ std::vector<std::size_t> sizes;
 // Draws the names for the sizes up to upTo, and says how many sizes there are.
 extern "C" EMSCRIPTEN_KEEPALIVE int costStart(int upTo)
 {
-    sizes = costSizes(static_cast<std::size_t>(std::max(upTo, 1)));
-    std::size_t used = 0;
-    for (const std::size_t n : sizes) {
-        used = std::max(used, costNamesUsed(n));
-    }
-    names = costNames(used);
+    const auto last = static_cast<std::size_t>(std::max(upTo, 1));
+    sizes = costSizes(last);
+    names = costNames(costNamesUsedUpTo(last));
     return static_cast<int>(sizes.size());
 }
 

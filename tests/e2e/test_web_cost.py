@@ -169,14 +169,15 @@ def test_the_section_measures_draws_and_offers_the_csv(browser, page_url, native
         assert "the list 5,001 on average" in said[0], said
         assert said[1].startswith("At 10,000 names a lookup took") and said[2], said
 
-        # Where the libraries must agree, the figures are the native build's:
-        # a linear search compares from the first entry on, and both halve
-        # the sorted list alike.
+        # The counts are the native build's (libstdc++): a linear search
+        # compares from the first entry on, both libraries halve the sorted
+        # list alike, and, as the section says, for these names their maps
+        # walk the same trees and their hash tables compare alike. Only the
+        # bytes and the times are the platform's own.
         native = {(row[0], int(row[1])): dict(zip(COLUMNS, row)) for row in native_rows[1:]}
         for (container, n), cells in figures.items():
-            if container in ("vector", "sorted_vector"):
-                for column in ("hit_mean", "hit_max", "miss_mean", "miss_max"):
-                    assert cells[column] == native[container, n][column], (container, n, column)
+            for column in ("hit_mean", "hit_max", "miss_mean", "miss_max", "height"):
+                assert cells[column] == native[container, n][column], (container, n, column)
 
         offered = list(csv.reader(io.StringIO(offered_csv(page))))
         assert offered[0] == native_rows[0] == COLUMNS

@@ -54,17 +54,17 @@ function figure(container, n, column) {
   return row === undefined ? null : Number(row[column]);
 }
 
-// The sizes measured so far, and each container's figure at each.
+// The sizes measured so far, smallest first.
 function sizes() {
   return [...new Set(rows.map((row) => Number(row.n)))].sort((a, b) => a - b);
 }
 
-function line(label, stroke, dash, width = 2) {
+function plotLine(label, stroke, dash, width = 2) {
   return { label, stroke, dash, width, points: { show: true, size: 5 } };
 }
 
 function containerLines() {
-  return Object.values(LOOKS).map((look) => line(look.said, look.stroke, look.dash));
+  return Object.values(LOOKS).map((look) => plotLine(look.said, look.stroke, look.dash));
 }
 
 function containerData(column) {
@@ -80,13 +80,13 @@ const PLOTS = {
     label: 'names compared',
     logY: true,
     series: () => [
-      line('the map, at most', LOOKS.map.stroke, [1, 3], 1),
-      line('the map, on average', LOOKS.map.stroke, []),
-      line('log2 n', REFERENCE, [8, 4], 1),
-      line('2 log2(n+1), the red-black bound', REFERENCE, [2, 2], 1),
-      line('the sorted list, on average', LOOKS.sorted_vector.stroke, LOOKS.sorted_vector.dash),
-      line('the list, on average', LOOKS.vector.stroke, LOOKS.vector.dash),
-      line('the hash table, on average', LOOKS.unordered_map.stroke, LOOKS.unordered_map.dash),
+      plotLine('the map, at most', LOOKS.map.stroke, [1, 3], 1),
+      plotLine('the map, on average', LOOKS.map.stroke, []),
+      plotLine('log2 n', REFERENCE, [8, 4], 1),
+      plotLine('2 log2(n+1), the red-black bound', REFERENCE, [2, 2], 1),
+      plotLine('the sorted list, on average', LOOKS.sorted_vector.stroke, LOOKS.sorted_vector.dash),
+      plotLine('the list, on average', LOOKS.vector.stroke, LOOKS.vector.dash),
+      plotLine('the hash table, on average', LOOKS.unordered_map.stroke, LOOKS.unordered_map.dash),
     ],
     data: () => {
       const ns = sizes();

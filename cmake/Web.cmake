@@ -132,6 +132,29 @@ set(on_demand_files ${MAP_LESSON_WEB_DIR}/explore/map-explore.js
     ${MAP_LESSON_WEB_DIR}/explore/map-explore.wasm)
 set(on_demand_targets map-explore)
 
+# What a search costs: explore/cost.cpp's measurement as a module of its
+# own (web/module/cost_web.cpp), run in a Web Worker once the section is
+# opened. It is optimised for speed, not size: it looks up a million names.
+# It makes no call that waits, and throws only on a fault of its own, which
+# then stops the worker with the reason.
+add_executable(map-cost ${web_module}/cost_web.cpp ${PROJECT_SOURCE_DIR}/explore/cost.cpp)
+target_include_directories(map-cost PRIVATE ${PROJECT_SOURCE_DIR}/explore
+    ${PROJECT_SOURCE_DIR}/tree_reader)
+map_lesson_warnings(map-cost)
+set_target_properties(map-cost PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${MAP_LESSON_WEB_DIR}/cost OUTPUT_NAME map-cost)
+target_compile_options(map-cost PRIVATE -O2)
+target_link_options(map-cost PRIVATE
+    -O2
+    -sFILESYSTEM=0
+    -sALLOW_MEMORY_GROWTH=1
+    -sMODULARIZE=1
+    -sEXPORT_ES6=1
+    -sEXPORT_NAME=createCost
+    -sENVIRONMENT=worker,node
+    -sEXPORTED_FUNCTIONS=_costStart,_costSize,_costContainerCount,_costContainer,_costHeader,_costMeasure
+    -sEXPORTED_RUNTIME_METHODS=UTF8ToString)
+
 # The terminal widget and its fit addon, at the versions the lockfile pins,
 # and axe-core, which only the tests use.
 find_program(MAP_LESSON_NPM npm REQUIRED)
@@ -143,7 +166,8 @@ set(MAP_LESSON_AXE ${npm_dir}/node_modules/axe-core/axe.min.js)
 file(MAKE_DIRECTORY ${npm_dir})
 add_custom_command(
     OUTPUT ${xterm_dir}/lib/xterm.js ${xterm_dir}/css/xterm.css ${fit_dir}/lib/addon-fit.js
-        ${MAP_LESSON_AXE}
+        ${MAP_LESSON_AXE} ${npm_dir}/node_modules/uplot/dist/uPlot.esm.js
+        ${npm_dir}/node_modules/uplot/dist/uPlot.min.css
     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/package.json
         ${PROJECT_SOURCE_DIR}/web/package-lock.json ${npm_dir}
     COMMAND ${MAP_LESSON_NPM} ci --ignore-scripts --no-audit --no-fund --silent
@@ -168,6 +192,28 @@ endforeach()
 map_lesson_web_file(${xterm_dir}/lib/xterm.js xterm/xterm.js)
 map_lesson_web_file(${xterm_dir}/css/xterm.css xterm/xterm.css)
 map_lesson_web_file(${fit_dir}/lib/addon-fit.js xterm/addon-fit.js)
+
+# The section's scripts, its style and the chart (uPlot, at the version the
+# lockfile pins) beside its module in cost/: fetched, and kept for use
+# without a network, only once the section is opened.
+set(uplot_dir ${npm_dir}/node_modules/uplot/dist)
+foreach(file cost.js cost-worker.js cost.css)
+    add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/cost/${file}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${MAP_LESSON_WEB_DIR}/cost
+        COMMAND ${CMAKE_COMMAND} -E copy ${web_page}/${file} ${MAP_LESSON_WEB_DIR}/cost/${file}
+        DEPENDS ${web_page}/${file})
+    list(APPEND on_demand_files ${MAP_LESSON_WEB_DIR}/cost/${file})
+endforeach()
+foreach(file uPlot.esm.js uPlot.min.css)
+    add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/cost/${file}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${MAP_LESSON_WEB_DIR}/cost
+        COMMAND ${CMAKE_COMMAND} -E copy ${uplot_dir}/${file} ${MAP_LESSON_WEB_DIR}/cost/${file}
+        DEPENDS ${uplot_dir}/${file})
+    list(APPEND on_demand_files ${MAP_LESSON_WEB_DIR}/cost/${file})
+endforeach()
+list(APPEND on_demand_files ${MAP_LESSON_WEB_DIR}/cost/map-cost.js
+    ${MAP_LESSON_WEB_DIR}/cost/map-cost.wasm)
+list(APPEND on_demand_targets map-cost)
 
 # The program's source is written into the page itself, under the terminal.
 file(GLOB program_sources CONFIGURE_DEPENDS

@@ -1,5 +1,6 @@
 // map-explore: the learner's own std::map, one C++ statement a line, each
 // answered with its value and the names its search compared.
+#include "cost.h"
 #include "cpp_program.h"
 #include "explorer.h"
 #include "statement.h"
@@ -76,6 +77,7 @@ void printUsage()
 {
     std::cout << "Usage: map-explore [FILE]...\n"
                  "       map-explore --cpp [FILE]...\n"
+                 "       map-explore --cost[=N] [--csv]\n"
                  "       map-explore --help | --version\n"
                  "Your own std::map: the lesson's class roster, a std::map from each student's\n"
                  "name to a grade, on which each C++ statement you type runs as it would in a\n"
@@ -87,6 +89,10 @@ void printUsage()
               << "\n"
                  "Options:\n"
                  "  --cpp      write the statements out as one C++ program, and end\n"
+                 "  --cost     count what a search costs in a std::map, a std::unordered_map\n"
+                 "             and two std::vectors of up to 1,000,000 names (--cost=N: up\n"
+                 "             to N), print the table, and end\n"
+                 "  --csv      write those figures as CSV\n"
                  "  --help     show this help and end\n"
                  "  --version  show the version and end\n"
                  "\n"
@@ -239,8 +245,35 @@ struct Options {
     bool help = false;
     bool version = false;
     bool cpp = false;
+    // --cost: the sizes measured stop at this many names (0: not asked).
+    std::size_t costUpTo = 0;
+    bool csv = false;
     std::vector<std::string> files;
 };
+
+// --cost, --cost=N and --csv (which alone measures as --cost does). False
+// for an argument that is none of them; sets `bad` for an N out of range.
+bool readCostOption(const std::string& argument, Options& options, bool& bad)
+{
+    const std::string cost = "--cost";
+    if (argument == "--csv") {
+        options.csv = true;
+    } else if (argument == cost) {
+        options.costUpTo = costMostNames;
+    } else if (argument.compare(0, cost.size() + 1, cost + "=") == 0) {
+        const std::string number = argument.substr(cost.size() + 1);
+        const bool digits = !number.empty() && number.size() <= 7
+            && number.find_first_not_of("0123456789") == std::string::npos;
+        options.costUpTo = digits ? std::stoul(number) : 0;
+        bad = options.costUpTo == 0 || options.costUpTo > costMostNames;
+    } else {
+        return false;
+    }
+    if (options.csv && options.costUpTo == 0 && !bad) {
+        options.costUpTo = costMostNames;
+    }
+    return true;
+}
 
 // False, after one line on standard error, for an unknown option.
 bool readOptions(const std::vector<std::string>& arguments, Options& options)
@@ -257,6 +290,12 @@ bool readOptions(const std::vector<std::string>& arguments, Options& options)
             options.version = true;
         } else if (argument == "--cpp") {
             options.cpp = true;
+        } else if (bool bad = false; readCostOption(argument, options, bad)) {
+            if (bad) {
+                std::cerr << "map-explore: " << argument
+                          << ": N is a number of names from 1 to 1000000\n";
+                return false;
+            }
         } else {
             std::cerr << "map-explore: unknown option '" << argument
                       << "'; try 'map-explore --help'\n";
@@ -291,6 +330,11 @@ try {
     }
     if (options.cpp) {
         return writeProgram(options.files);
+    }
+    if (options.costUpTo != 0) {
+        writeCost(
+            options.costUpTo, options.csv, std::cout, errorsToTerminal() ? &std::cerr : nullptr);
+        return 0;
     }
 
     lastRecord = startRoster();

@@ -58,6 +58,12 @@ Input standardInput()
     return console ? Input::terminal : Input::script;
 }
 
+bool errorsToTerminal()
+{
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
 const char* typingKeys()
 {
     return "Keys: the console's own: Left and Right edit the line, Up and Down go through\n"
@@ -106,6 +112,11 @@ bool waitForCtrlC()
 Input standardInput()
 {
     return isatty(STDIN_FILENO) != 0 ? Input::terminal : Input::script;
+}
+
+bool errorsToTerminal()
+{
+    return isatty(STDERR_FILENO) != 0;
 }
 
 #ifdef MAP_EXPLORE_LIBEDIT

@@ -32,3 +32,6 @@ enum class Typed {
 
 // Shows the prompt and reads one line typed at the terminal.
 Typed readTyped(const char* prompt, std::string& line);
+
+// Whether standard error is a terminal, where a long run shows its progress.
+bool errorsToTerminal();

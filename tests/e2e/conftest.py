@@ -33,6 +33,8 @@ def pytest_addoption(parser):
     parser.addoption("--screenshot", default="", help="where to save a picture of the page")
     parser.addoption("--axe", default="", help="axe-core's axe.min.js, to check the page with")
     parser.addoption("--explore", default="", help="map-explore, the learner's own map")
+    parser.addoption("--cost-up-to", type=int, default=10000,
+                     help="how many names map-explore --cost measures up to")
     parser.addoption("--project-version", default="", help="the version the project's build names")
     parser.addoption(
         "--page-input", action="store_true",

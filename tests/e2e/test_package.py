@@ -208,7 +208,8 @@ def test_the_web_zip_holds_the_page_and_the_page_runs_the_lesson(browser, packag
     names = [entry.filename for entry in entries]
     # The page lies at the top, as a host serves it; each experiment the page
     # offers has its module, its source and its text, the explorer its module,
-    # and nothing else is there.
+    # What a search costs its scripts, module and chart, and nothing else is
+    # there.
     offered = json.loads((tmp_path / "experiments" / "index.json").read_text(encoding="utf-8"))
     assert offered
     experiment_files = {f"experiments/{experiment['number']}/{name}" for experiment in offered
@@ -217,8 +218,11 @@ def test_the_web_zip_holds_the_page_and_the_page_runs_the_lesson(browser, packag
     page_files = {"index.html", "page.css", "map-lesson.js", "map-lesson.wasm",
                   "experiments/index.json", "xterm/xterm.js", "xterm/xterm.css"}
     explore_files = {"explore/map-explore.js", "explore/map-explore.wasm"}
-    assert page_files | explore_files <= set(names)
-    others = set(names) - experiment_files - explore_files
+    cost_files = {f"cost/{name}" for name in ("cost.js", "cost-worker.js", "cost.css",
+                                               "uPlot.esm.js", "uPlot.min.css", "map-cost.js",
+                                               "map-cost.wasm")}
+    assert page_files | explore_files | cost_files <= set(names)
+    others = set(names) - experiment_files - explore_files - cost_files
     assert all("/" not in name or name.startswith("xterm/") or name == "experiments/index.json"
                for name in others), sorted(others)
     assert experiment_files <= set(names)

@@ -10,6 +10,11 @@ Input standardInput()
     return Input::page;
 }
 
+bool errorsToTerminal()
+{
+    return false;
+}
+
 const char* typingKeys()
 {
     return "";

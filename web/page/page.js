@@ -276,3 +276,15 @@ function openLinkedRound() {
 openLinkedRound();
 window.addEventListener('hashchange', openLinkedRound);
 fetchWhenOpened(check, './check.js', 'check-status', 'Check yourself');
+
+// "What a search costs" likewise: its scripts, its module and its chart are
+// fetched once it is opened; a link to #cost (as the explorer's) opens it.
+const cost = document.getElementById('cost');
+function openLinkedCost() {
+  if (location.hash === '#cost') {
+    cost.open = true;
+  }
+}
+openLinkedCost();
+window.addEventListener('hashchange', openLinkedCost);
+fetchWhenOpened(cost, './cost/cost.js', 'cost-status', 'What a search costs');

@@ -1,0 +1,236 @@
+"""What a search costs, on the page, in headless Chromium: nothing of it
+fetched at the first load; opened, it measures in its worker without a long
+task on the page, draws its three plots, fills its table with figures that
+keep each search's bounds and match a native build's where the libraries
+agree, offers the same CSV, passes axe at both sizes, and measures again
+from the cache without a network."""
+
+import csv
+import io
+import math
+import shutil
+import subprocess
+import time
+from pathlib import Path
+
+import pytest
+
+from browsers import Page, served
+from test_web_access import DESKTOP, PHONE, axe_violations
+
+COLUMNS = ["container", "n", "hit_mean", "hit_max", "miss_mean", "miss_max", "height",
+           "bytes_per_entry", "ns_per_lookup"]
+CONTAINERS = ["map", "unordered_map", "vector", "sorted_vector"]
+MEASURING = 120  # seconds for the section to measure up to 10,000 names
+
+# The shared measurement, built natively (g++, libstdc++) to print the CSV.
+NATIVE_DRIVER = r"""
+#include "cost.h"
+#include <iostream>
+int main()
+{
+    const std::vector<std::string> names = costNames(costNamesUsed(10000));
+    std::cout << costCsvHeader();
+    for (const std::size_t n : costSizes(10000)) {
+        for (const std::string& container : costContainers) {
+            std::cout << costCsvRow(measureCost(container, names, n));
+        }
+    }
+}
+"""
+
+
+@pytest.fixture(scope="module")
+def native_rows(request, tmp_path_factory):
+    source = Path(request.config.getoption("--source"))
+    folder = tmp_path_factory.mktemp("native-cost")
+    (folder / "driver.cpp").write_text(NATIVE_DRIVER)
+    program = folder / "driver"
+    subprocess.run(["g++", "-std=c++17", "-O2", f"-I{source / 'explore'}",
+                    f"-I{source / 'tree_reader'}", "-o", str(program), str(folder / "driver.cpp"),
+                    str(source / "explore" / "cost.cpp")], check=True)
+    text = subprocess.run([str(program)], capture_output=True, text=True, check=True).stdout
+    return list(csv.reader(io.StringIO(text)))
+
+
+def resources(page):
+    return page.driver.execute_script(
+        "return performance.getEntriesByType('resource').map((entry) => entry.name);")
+
+
+def open_section(page, up_to):
+    """Chooses how many names, opens the section with a click on its
+    summary, and waits until it has measured; gives the long tasks seen."""
+    page.driver.execute_script(
+        "window.longTasks = [];"
+        "new PerformanceObserver((list) => window.longTasks.push("
+        "  ...list.getEntries().map((entry) => entry.duration)))"
+        "  .observe({ type: 'longtask' });"
+        "document.getElementById('cost-up-to').value = arguments[0];", str(up_to))
+    page.driver.find_element(page.by.CSS_SELECTOR, "#cost summary").click()
+    return wait_measured(page)
+
+
+def wait_measured(page):
+    """Waits until the section has measured; gives the long tasks seen."""
+    deadline = time.monotonic() + MEASURING
+    status = ""
+    while time.monotonic() < deadline:
+        status = page.driver.find_element(page.by.ID, "cost-status").text
+        if status.startswith("Measured up to") or "stopped" in status or "could not" in status:
+            break
+        time.sleep(0.2)
+    assert status.startswith("Measured up to"), status
+    return page.driver.execute_script("return window.longTasks ?? [];")
+
+
+def table(page):
+    return page.driver.execute_script(
+        "return [...document.querySelectorAll('#cost-table tr[data-container]')].map((tr) =>"
+        "  [tr.dataset.container, tr.dataset.n,"
+        "   Object.fromEntries([...tr.querySelectorAll('td[data-col]')].map("
+        "     (td) => [td.dataset.col, td.textContent]))]);")
+
+
+def drawn(page):
+    """For each plot, whether its canvas has a coloured pixel."""
+    return page.driver.execute_script(
+        "return [...document.querySelectorAll('.cost-chart')].map((box) => {"
+        "  const canvas = box.querySelector('canvas');"
+        "  if (!canvas || canvas.width === 0) return false;"
+        "  const pixels = canvas.getContext('2d')"
+        "    .getImageData(0, 0, canvas.width, canvas.height).data;"
+        "  for (let i = 0; i < pixels.length; i += 4) {"
+        "    const [r, g, b, a] = pixels.slice(i, i + 4);"
+        "    if (a > 0 && (Math.abs(r - g) > 40 || Math.abs(g - b) > 40)) return true;"
+        "  }"
+        "  return false;"
+        "});")
+
+
+def offered_csv(page):
+    """The CSV that Download CSV gives, caught before the browser saves it."""
+    return page.driver.execute_async_script(
+        "const done = arguments[arguments.length - 1];"
+        "const make = URL.createObjectURL;"
+        "URL.createObjectURL = (blob) => { blob.text().then(done); return make(blob); };"
+        "HTMLAnchorElement.prototype.click = function () {};"
+        "document.getElementById('cost-download').click();")
+
+
+def check_bounds(rows, sizes):
+    assert [(container, int(n)) for container, n, _ in rows] == [
+        (container, n) for n in sizes for container in CONTAINERS]
+    figures = {(container, int(n)): cells for container, n, cells in rows}
+    for n in sizes:
+        log2 = math.log2(n + 1)
+        tree = figures["map", n]
+        height = int(tree["height"])
+        assert math.log2(n) - 1 <= float(tree["hit_mean"]) <= 2 * log2 + 1, tree
+        assert int(tree["hit_max"]) <= height + 1 and height <= 2 * log2, tree
+        listed = figures["vector", n]
+        assert float(listed["hit_mean"]) == pytest.approx((n + 1) / 2, rel=0.005)
+        assert float(listed["miss_mean"]) == n
+        assert int(figures["sorted_vector", n]["hit_max"]) <= math.ceil(log2) + 1
+        if n >= 100:
+            assert 1 <= float(figures["unordered_map", n]["hit_mean"]) <= 2
+        assert float(tree["bytes_per_entry"]) > float(figures["sorted_vector", n]["bytes_per_entry"])
+        for container in CONTAINERS:
+            assert (figures[container, n]["height"] != "") == (container == "map")
+    return figures
+
+
+def test_the_section_measures_draws_and_offers_the_csv(browser, page_url, native_rows, request):
+    browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", DESKTOP)
+    try:
+        browser.get(page_url)
+        page = Page(browser)
+        page.wait_for_status("pause 1 of")
+        assert not [name for name in resources(page) if "/cost/" in name]
+        # Nor does the service worker keep any of it at the first visit.
+        worker = (Path(request.config.getoption("--web")) / "service-worker.js").read_text()
+        kept = worker.split("const FILES = ", 1)[1].split(";", 1)[0]
+        assert "cost" not in kept and "index.html" in kept, kept
+        long_tasks = open_section(page, 10000)
+        assert [task for task in long_tasks if task > 50] == [], long_tasks
+        loaded = resources(page)
+        for part in ("/cost/cost.js", "/cost/uPlot.esm.js", "/cost/cost.css"):
+            assert [name for name in loaded if name.endswith(part)], (part, loaded)
+        assert drawn(page) == [True, True, True]
+
+        rows = table(page)
+        figures = check_bounds(rows, [1, 10, 100, 1000, 10000])
+        # Each sentence tells the figures just measured.
+        said = page.driver.execute_script(
+            "return [...document.querySelectorAll('.cost-said')].map((s) => s.textContent);")
+        top = figures["map", 10000]
+        assert said[0].startswith(f"At 10,000 names the map compared at most {top['hit_max']}"
+                                  f" names, {float(top['hit_mean']):,.1f} on average"), said
+        assert "the list 5,001 on average" in said[0], said
+        assert said[1].startswith("At 10,000 names a lookup took") and said[2], said
+
+        # The counts are the native build's (libstdc++): a linear search
+        # compares from the first entry on, both libraries halve the sorted
+        # list alike, and, as the section says, for these names their maps
+        # walk the same trees and their hash tables compare alike. Only the
+        # bytes and the times are the platform's own.
+        native = {(row[0], int(row[1])): dict(zip(COLUMNS, row)) for row in native_rows[1:]}
+        for (container, n), cells in figures.items():
+            for column in ("hit_mean", "hit_max", "miss_mean", "miss_max", "height"):
+                assert cells[column] == native[container, n][column], (container, n, column)
+
+        offered = list(csv.reader(io.StringIO(offered_csv(page))))
+        assert offered[0] == native_rows[0] == COLUMNS
+        assert offered[1:] == [[cells[column] for column in COLUMNS] for _, _, cells in rows]
+        assert axe_violations(page, request) == []
+    finally:
+        browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
+def test_on_a_phone_the_section_fits_and_passes_axe(browser, page_url, request):
+    browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", PHONE)
+    try:
+        browser.get(page_url)
+        page = Page(browser)
+        page.wait_for_status("pause 1 of")
+        open_section(page, 1000)
+        check_bounds(table(page), [1, 10, 100, 1000])
+        assert drawn(page) == [True, True, True]
+        widths = page.driver.execute_script(
+            "return [document.documentElement.scrollWidth, window.innerWidth];")
+        assert widths[0] <= widths[1], "the page scrolls sideways"
+        assert axe_violations(page, request) == []
+    finally:
+        browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
+def test_once_opened_it_measures_again_without_a_network(browser, request, tmp_path):
+    web = tmp_path / "web"
+    shutil.copytree(request.config.getoption("--web"), web)
+    page = Page(browser)
+    with served(web) as url:
+        browser.get(url)
+        page.wait_for_status("pause 1 of")
+        deadline = time.monotonic() + 20
+        while not browser.execute_script("return navigator.serviceWorker.controller !== null;"):
+            assert time.monotonic() < deadline, "no service worker took the page"
+            time.sleep(0.1)
+        open_section(page, 1000)
+    # The server is gone: the page, the section and its module come from the cache.
+    browser.get(url)
+    page.wait_for_status("pause 1 of")
+    open_section(page, 1000)
+    check_bounds(table(page), [1, 10, 100, 1000])
+
+
+def test_the_explorers_tree_links_to_the_section(browser, page_url):
+    browser.get(page_url)
+    page = Page(browser)
+    page.wait_for_status("pause 1 of")
+    browser.execute_script("document.getElementById('explore').open = true;")
+    link = browser.find_element(page.by.CSS_SELECTOR, "#explore-tree a[href='#cost']")
+    assert link.text == "See what a search costs"
+    browser.execute_script("document.getElementById('cost-up-to').value = '1000';")
+    link.click()
+    wait_measured(page)
+    assert browser.execute_script("return document.getElementById('cost').open;")

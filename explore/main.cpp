@@ -1,7 +1,9 @@
 // map-explore: the learner's own std::map, one C++ statement a line, each
 // answered with its value and the names its search compared.
+#include "completion.h"
 #include "cpp_program.h"
 #include "explorer.h"
+#include "shown_line.h"
 #include "statement.h"
 #include "terminal.h"
 

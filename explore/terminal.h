@@ -2,7 +2,7 @@
 // and the typing of one line at a terminal.
 #pragma once
 
-#include "statement.h"
+#include "completion.h"
 
 #include <string>
 

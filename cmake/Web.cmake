@@ -9,6 +9,30 @@ set(web_page ${PROJECT_SOURCE_DIR}/web/page)
 set(web_module ${PROJECT_SOURCE_DIR}/web/module)
 set(web_build_time ${PROJECT_SOURCE_DIR}/web/build-time)
 
+# The terminal widget and its fit addon, at the versions the lockfile pins;
+# terser, which shortens the page's scripts as they are sent; and axe-core,
+# which only the tests use. Every target that uses them depends on web_npm.
+find_program(MAP_LESSON_NPM npm REQUIRED)
+find_program(MAP_LESSON_NODE node REQUIRED)
+set(npm_dir ${CMAKE_BINARY_DIR}/npm)
+set(xterm_dir ${npm_dir}/node_modules/@xterm/xterm)
+set(fit_dir ${npm_dir}/node_modules/@xterm/addon-fit)
+set(MAP_LESSON_AXE ${npm_dir}/node_modules/axe-core/axe.min.js)
+set(terser ${npm_dir}/node_modules/terser)
+file(MAKE_DIRECTORY ${npm_dir})
+add_custom_command(
+    OUTPUT ${xterm_dir}/lib/xterm.js ${xterm_dir}/css/xterm.css ${fit_dir}/lib/addon-fit.js
+        ${MAP_LESSON_AXE} ${terser}/package.json
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/package.json
+        ${PROJECT_SOURCE_DIR}/web/package-lock.json ${npm_dir}
+    COMMAND ${MAP_LESSON_NPM} ci --ignore-scripts --no-audit --no-fund --silent
+    WORKING_DIRECTORY ${npm_dir}
+    DEPENDS ${PROJECT_SOURCE_DIR}/web/package.json ${PROJECT_SOURCE_DIR}/web/package-lock.json
+    COMMENT "Installing the terminal widget (npm ci)")
+add_custom_target(web_npm DEPENDS ${xterm_dir}/lib/xterm.js ${terser}/package.json)
+# A script or a style sheet as it is sent (web/build-time/minify.js).
+set(minify ${MAP_LESSON_NODE} ${web_build_time}/minify.js ${terser})
+
 # A module made by a function, so the page can start the lesson anew: an ES
 # module whose default export is that function (EXPORT_ES6), imported by the
 # page with no global name. Its read of standard input waits for the page's
@@ -106,6 +130,13 @@ function(map_lesson_lesson_module target folder)
     endif()
     map_lesson_web_module(${target} ${folder} NAME map-lesson READS ${reads}
         READER lesson_tree.cpp EXPORT_NAME createLesson ${ARGN})
+    # The runtime's script, as Emscripten writes it, keeps its long names:
+    # shortened, as the page's scripts are, it is a third smaller. (The
+    # explorer's target is made in explore/, where this command cannot
+    # follow it.)
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${minify} ${folder}/map-lesson.js ${folder}/map-lesson.js)
+    add_dependencies(${target} web_npm)
     # The lesson's tree is read by the same reader of every library's tree as
     # map-explore's.
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tree_reader)
@@ -129,34 +160,23 @@ set(on_demand_files ${MAP_LESSON_WEB_DIR}/explore/map-explore.js
     ${MAP_LESSON_WEB_DIR}/explore/map-explore.wasm)
 set(on_demand_targets map-explore)
 
-# The terminal widget and its fit addon, at the versions the lockfile pins,
-# and axe-core, which only the tests use.
-find_program(MAP_LESSON_NPM npm REQUIRED)
-find_program(MAP_LESSON_NODE node REQUIRED)
-set(npm_dir ${CMAKE_BINARY_DIR}/npm)
-set(xterm_dir ${npm_dir}/node_modules/@xterm/xterm)
-set(fit_dir ${npm_dir}/node_modules/@xterm/addon-fit)
-set(MAP_LESSON_AXE ${npm_dir}/node_modules/axe-core/axe.min.js)
-file(MAKE_DIRECTORY ${npm_dir})
-add_custom_command(
-    OUTPUT ${xterm_dir}/lib/xterm.js ${xterm_dir}/css/xterm.css ${fit_dir}/lib/addon-fit.js
-        ${MAP_LESSON_AXE}
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/package.json
-        ${PROJECT_SOURCE_DIR}/web/package-lock.json ${npm_dir}
-    COMMAND ${MAP_LESSON_NPM} ci --ignore-scripts --no-audit --no-fund --silent
-    WORKING_DIRECTORY ${npm_dir}
-    DEPENDS ${PROJECT_SOURCE_DIR}/web/package.json ${PROJECT_SOURCE_DIR}/web/package-lock.json
-    COMMENT "Installing the terminal widget (npm ci)")
-
 set(web_files)
+# The page's scripts and every style sheet go out minified; the widget's
+# scripts come minified already.
 function(map_lesson_web_file source destination)
+    if(source MATCHES "\\.css$" OR source MATCHES "^${web_page}/.*\\.js$")
+        set(write ${minify} ${source} ${MAP_LESSON_WEB_DIR}/${destination})
+    else()
+        set(write ${CMAKE_COMMAND} -E copy ${source} ${MAP_LESSON_WEB_DIR}/${destination})
+    endif()
     add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/${destination}
-        COMMAND ${CMAKE_COMMAND} -E copy ${source} ${MAP_LESSON_WEB_DIR}/${destination}
-        DEPENDS ${source})
+        COMMAND ${write}
+        DEPENDS ${source} ${web_build_time}/minify.js)
     set(web_files ${web_files} ${MAP_LESSON_WEB_DIR}/${destination} PARENT_SCOPE)
 endfunction()
 
-foreach(file page.css loader.js xterm-module.js terminal.js tree.js ran.js ran-excerpt.js captions.js
+foreach(file page.css loader.js xterm-module.js terminal.js tree.js ran.js ran-excerpt.js
+        added-after-key.js captions.js
         page.js experiments.js offline.js session-keep.js explore.js explore-run.js
         explore-field.js explore-glance.js explore-share.js
         explore-moves.js check.js check-questions.js)
@@ -179,3 +199,4 @@ include(cmake/WebExperiments.cmake)
 include(cmake/WebOffline.cmake)
 
 add_custom_target(web ALL DEPENDS ${web_files})
+add_dependencies(web web_npm)

@@ -317,14 +317,17 @@ function fetchTheRest() {
     return;
   }
   restFetched = true;
-  laterCaptions();
-  import('./experiments.js').then(({ offerExperiments }) => offerExperiments(runChosen))
-    .catch((error) => console.warn(error));
-  import('./session-keep.js').then(openAskedExplorer).catch((error) => console.warn(error));
-  import('./offline.js').then(({ keepForOffline }) => keepForOffline())
-    .catch((error) => console.warn(error));
-  const manifest = document.createElement('link');
-  manifest.rel = 'manifest';
-  manifest.href = 'manifest.webmanifest';
-  document.head.append(manifest);
+  // In a task of its own, once the pause has been shown and announced.
+  setTimeout(function () {
+    laterCaptions();
+    import('./experiments.js').then(({ offerExperiments }) => offerExperiments(runChosen))
+      .catch((error) => console.warn(error));
+    import('./session-keep.js').then(openAskedExplorer).catch((error) => console.warn(error));
+    import('./offline.js').then(({ keepForOffline }) => keepForOffline())
+      .catch((error) => console.warn(error));
+    const manifest = document.createElement('link');
+    manifest.rel = 'manifest';
+    manifest.href = 'manifest.webmanifest';
+    document.head.append(manifest);
+  });
 }

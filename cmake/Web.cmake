@@ -131,6 +131,10 @@ function(map_lesson_lesson_module target folder)
     endif()
     map_lesson_web_module(${target} ${folder} NAME map-lesson READS ${reads}
         READER lesson_tree.cpp EXPORT_NAME createLesson ${ARGN})
+    # The runtime reads only what the page (page.js) and the tests' Node.js
+    # runner (tests/e2e/run_wasm.js) hand it, and has no code for the rest.
+    target_link_options(${target} PRIVATE
+        -sINCOMING_MODULE_JS_API=arguments,wasmBinary,locateFile,instantiateWasm,onRuntimeInitialized,print,printErr,onExit,onAbort)
     # The runtime's script, as Emscripten writes it, keeps its long names:
     # shortened, as the page's scripts are, it is a third smaller. (The
     # explorer's target is made in explore/, where this command cannot
@@ -193,7 +197,9 @@ file(GLOB program_sources CONFIGURE_DEPENDS
 add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/index.html
     COMMAND ${MAP_LESSON_NODE} ${web_build_time}/embed-source.js ${web_page}/index.html
         ${MAP_LESSON_WEB_DIR}/index.html ${program_sources}
-    DEPENDS ${web_build_time}/embed-source.js ${web_build_time}/asides.js ${web_page}/index.html ${program_sources})
+    COMMAND ${minify} ${MAP_LESSON_WEB_DIR}/index.html ${MAP_LESSON_WEB_DIR}/index.html
+    DEPENDS ${web_build_time}/embed-source.js ${web_build_time}/asides.js ${web_page}/index.html
+        ${program_sources} ${web_build_time}/minify.js)
 list(APPEND web_files ${MAP_LESSON_WEB_DIR}/index.html)
 
 include(cmake/WebExperiments.cmake)

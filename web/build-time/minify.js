@@ -1,9 +1,10 @@
-// Writes a script or a style sheet of the page as it is sent: without its
-// comments and its layout, and a script with its local names shortened
-// (terser, at the version the lockfile pins). The page's files in web/ stay
-// as they are written, to be read; what a learner's browser fetches first is
-// counted in bytes (docs/performance.md). A script stays the ES module it
-// was, with the same imports and exports.
+// Writes a script, a style sheet or the page itself as it is sent: without
+// its comments, a script or a style sheet without its layout too, and a
+// script with its local names shortened (terser, at the version the
+// lockfile pins). The page's files in web/ stay as they are written, to be
+// read; what a learner's browser fetches first is counted in bytes
+// (docs/performance.md). A script stays the ES module it was, with the same
+// imports and exports.
 // Usage: node minify.js TERSER SOURCE OUTPUT (OUTPUT may be SOURCE)
 'use strict';
 const fs = require('fs');
@@ -21,7 +22,16 @@ function minifiedCss(css) {
     .trim() + '\n';
 }
 
+// A page: its comments gone, which are for its reader in web/page/.
+function minifiedHtml(html) {
+  return html.replace(/<!--[\s\S]*?-->\n?/g, '');
+}
+
 async function main() {
+  if (source.endsWith('.html')) {
+    fs.writeFileSync(output, minifiedHtml(text));
+    return;
+  }
   if (source.endsWith('.css')) {
     fs.writeFileSync(output, minifiedCss(text));
     return;

@@ -10,7 +10,6 @@ import { instantiator, loadModule } from './loader.js';
 import { addedAfterKey } from './added-after-key.js';
 import { comingLines, countPauses, markEndLines, markRanLines } from './ran.js';
 import { showRanExcerpt } from './ran-excerpt.js';
-import { createConsole } from './terminal.js';
 import { showTree } from './tree.js';
 
 const status = document.getElementById('status');
@@ -31,12 +30,16 @@ let starts = 0;
 // The tree last drawn, to tell what an erase changed.
 let drawnTree = null;
 
-// The terminal, once it has started (after the page's first paint).
+// The terminal, once it has started (after the page's first paint). Its
+// widget is imported, not named among this script's imports, so that its
+// evaluation is a task of its own rather than part of this script's; it is
+// fetched beside this script all the same (index.html).
 let screen = null;
-const screenReady = createConsole(document.getElementById('terminal'), {
-  accepting: () => lesson !== null && lesson.running,
-  key: (byte) => lesson.pressKeys([byte]),
-}).then((ready) => {
+const screenReady = import('./terminal.js').then(({ createConsole }) => createConsole(
+  document.getElementById('terminal'), {
+    accepting: () => lesson !== null && lesson.running,
+    key: (byte) => lesson.pressKeys([byte]),
+  })).then((ready) => {
   screen = ready;
 });
 

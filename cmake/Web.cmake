@@ -90,8 +90,11 @@ map_lesson_asyncify_list(asyncify-reads-explore.txt main "dynCall_*"
 # web/module/ that shows the page its roster; EXPORTS are the reader's
 # functions beyond rosterTree.
 function(map_lesson_web_module target folder)
-    cmake_parse_arguments(PARSE_ARGV 2 arg "CATCH_EXCEPTIONS" "NAME;READS;READER;EXPORT_NAME"
-        "EXPORTS")
+    cmake_parse_arguments(PARSE_ARGV 2 arg "CATCH_EXCEPTIONS"
+        "NAME;READS;READER;EXPORT_NAME;ENVIRONMENT" "EXPORTS")
+    if(NOT arg_ENVIRONMENT)
+        set(arg_ENVIRONMENT web,node)
+    endif()
     target_sources(${target} PRIVATE ${web_module}/${arg_READER})
     target_include_directories(${target} PRIVATE ${web_module})
     set_target_properties(${target} PROPERTIES
@@ -114,7 +117,7 @@ function(map_lesson_web_module target folder)
         -sMODULARIZE=1
         -sEXPORT_ES6=1
         -sEXPORT_NAME=${arg_EXPORT_NAME}
-        -sENVIRONMENT=web,node
+        -sENVIRONMENT=${arg_ENVIRONMENT}
         -sEXIT_RUNTIME=1
         -sASYNCIFY=1
         -sASYNCIFY_IMPORTS=wasi_snapshot_preview1.fd_read
@@ -129,8 +132,10 @@ function(map_lesson_lesson_module target folder)
     if("CATCH_EXCEPTIONS" IN_LIST ARGN)
         set(reads ${CMAKE_BINARY_DIR}/asyncify-reads-catching.txt)
     endif()
+    # Built for the browser alone: the tests' Node.js runner hands it its
+    # binary and finds its files itself, as the page's loader does.
     map_lesson_web_module(${target} ${folder} NAME map-lesson READS ${reads}
-        READER lesson_tree.cpp EXPORT_NAME createLesson ${ARGN})
+        READER lesson_tree.cpp EXPORT_NAME createLesson ENVIRONMENT web ${ARGN})
     # The runtime reads only what the page (page.js) and the tests' Node.js
     # runner (tests/e2e/run_wasm.js) hand it, and has no code for the rest.
     target_link_options(${target} PRIVATE

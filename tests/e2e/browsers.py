@@ -115,6 +115,46 @@ def nginx_served(folder):
             server.wait()
 
 
+# Noted by the page's own document from its start: the moment the status
+# first says that the lesson waits at pause 1.
+NOTE_FIRST_PAUSE = """
+new MutationObserver(function (changes, observer) {
+  if (document.getElementById('status')?.textContent.includes('pause 1 of')) {
+    window.firstPauseAt = performance.now();
+    observer.disconnect();
+  }
+}).observe(document, { subtree: true, childList: true, characterData: true });
+"""
+FETCHED = """return [performance.getEntriesByType('navigation')[0]]
+  .concat(performance.getEntriesByType('resource')).map((entry) => [entry.name,
+    entry.startTime, entry.transferSize, entry.encodedBodySize, entry.decodedBodySize]);"""
+
+
+def fetched(driver, origin):
+    """What the page has fetched so far: (name relative to origin, start time,
+    bytes sent with their headers, bytes sent, bytes unpacked), in order."""
+    return [(name.removeprefix(origin), *rest) for name, *rest in driver.execute_script(FETCHED)]
+
+
+def first_load(driver, url):
+    """Opens url in Chromium, and gives what the page fetched up to the moment
+    the lesson first waited at pause 1, as fetched() does."""
+    noted = driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                   {"source": NOTE_FIRST_PAUSE})
+    try:
+        driver.get(url)
+        deadline = time.monotonic() + PATIENCE
+        while not driver.execute_script("return window.firstPauseAt;"):
+            assert time.monotonic() < deadline, "the lesson never waited at pause 1"
+            time.sleep(0.05)
+    finally:
+        driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                               {"identifier": noted["identifier"]})
+    first_pause = driver.execute_script("return window.firstPauseAt;")
+    return [entry for entry in fetched(driver, url.rsplit("/", 1)[0] + "/")
+            if entry[1] < first_pause]
+
+
 @pytest.fixture(scope="session")
 def page_url(request):
     folder = request.config.getoption("--web")

@@ -7,7 +7,7 @@ from pathlib import Path
 
 import pytest
 
-from browsers import PATIENCE
+from browsers import PATIENCE, fetched, first_load, nginx_served
 from lesson import CLEAR, WAITS, expected_screens, stage_bytes
 
 # In the module standard output is a terminal, so each listing is preceded
@@ -148,58 +148,31 @@ def test_the_page_shows_the_source_and_asks_only_for_its_own_files(page, page_ur
     assert sum(sizes) < 1024 * 1024, f"the first load is {sum(sizes)} bytes"
 
 
-# What the first load may send, on the wire, up to the first pause: the
-# page as a host sends it with its brotli copies (nginx, docs/web.md).
+# What the first load may send, up to the first pause: the bodies of its
+# files as a host sends them with their brotli copies (nginx, docs/web.md).
+# Chromium counts 300 bytes of headers beside each (its transferSize), a
+# figure of its own, not what nginx sends.
 FIRST_LOAD_BUDGET = 120 * 1000
-# Noted by the page's own document from its start: the moment the status
-# first says that the lesson waits at pause 1.
-NOTE_FIRST_PAUSE = """
-new MutationObserver(function (changes, observer) {
-  if (document.getElementById('status')?.textContent.includes('pause 1 of')) {
-    window.firstPauseAt = performance.now();
-    observer.disconnect();
-  }
-}).observe(document, { subtree: true, childList: true, characterData: true });
-"""
 # What the first screen does not need: each comes once the lesson waits.
-LATER = ["experiments.js", "experiments/index.json", "session-keep.js", "captions.js",
-         "offline.js", "manifest.webmanifest", "icon.svg"]
+LATER = {"experiments.js", "experiments/index.json", "session-keep.js", "captions.js",
+         "offline.js", "manifest.webmanifest", "icon.svg"}
 
 
 def test_the_first_load_sent_with_brotli_keeps_to_its_budget(browser, request):
-    from browsers import nginx_served
-
-    noted = browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
-                                    {"source": NOTE_FIRST_PAUSE})
-    try:
-        with nginx_served(request.config.getoption("--web")) as url:
-            browser.get(url)
-            deadline = time.monotonic() + PATIENCE
-            while not browser.execute_script("return window.firstPauseAt;"):
-                assert time.monotonic() < deadline, "the lesson never waited at pause 1"
-                time.sleep(0.05)
-            origin = url.rsplit("/", 1)[0] + "/"
-            entries = "return [performance.getEntriesByType('navigation')[0]]" \
-                ".concat(performance.getEntriesByType('resource')).map((entry) => [" \
-                "entry.name, entry.startTime, entry.transferSize, entry.encodedBodySize," \
-                "entry.decodedBodySize]);"
-            # The rest comes once the lesson waits.
-            while not set(LATER) <= {name.removeprefix(origin) for name, *_ in
-                                     browser.execute_script(entries)}:
-                assert time.monotonic() < deadline, browser.execute_script(entries)
-                time.sleep(0.05)
-            first_pause = browser.execute_script("return window.firstPauseAt;")
-            first = [(name.removeprefix(origin), *sizes) for name, start, *sizes
-                     in browser.execute_script(entries) if start < first_pause]
-    finally:
-        browser.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
-                                {"identifier": noted["identifier"]})
+    with nginx_served(request.config.getoption("--web")) as url:
+        first = first_load(browser, url)
+        # The rest comes once the lesson waits.
+        origin = url.rsplit("/", 1)[0] + "/"
+        deadline = time.monotonic() + PATIENCE
+        while not LATER <= {name for name, *_ in fetched(browser, origin)}:
+            assert time.monotonic() < deadline, fetched(browser, origin)
+            time.sleep(0.05)
     names = [name for name, *_ in first]
     assert "map-lesson.wasm" in names and "xterm/xterm.js" in names, names
-    assert not set(LATER) & set(names), names
+    assert not LATER & set(names), names
     # The module and the widget came compressed, as brotli packs them.
-    for name, sent, encoded, decoded in first:
+    for name, _, _, encoded, decoded in first:
         if name in ("map-lesson.wasm", "xterm/xterm.js"):
             assert encoded < decoded / 2, (name, encoded, decoded)
-    sent = sum(sent for _, sent, _, _ in first)
+    sent = sum(encoded for _, _, _, encoded, _ in first)
     assert sent <= FIRST_LOAD_BUDGET, f"the first load sent {sent} bytes: {first}"

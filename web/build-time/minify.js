@@ -22,9 +22,12 @@ function minifiedCss(css) {
     .trim() + '\n';
 }
 
-// A page: its comments gone, which are for its reader in web/page/.
+// A page: its comments gone, which are for its reader in web/page/, and
+// the indentation of its lines, but in a <pre>, whose spaces are its text.
 function minifiedHtml(html) {
-  return html.replace(/<!--[\s\S]*?-->\n?/g, '');
+  return html.replace(/<!--[\s\S]*?-->\n?/g, '').split(/(<pre[\s\S]*?<\/pre>)/)
+    .map((part) => (part.startsWith('<pre') ? part : part.replace(/\n[ \t]+/g, '\n')))
+    .join('');
 }
 
 async function main() {

@@ -119,7 +119,6 @@ Input standardInput()
 #include <langinfo.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>

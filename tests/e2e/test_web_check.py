@@ -34,7 +34,8 @@ def native_replay(request, tmp_path_factory):
     # map-explore's own sources, but for its main and its platform function.
     sources = [path for path in sorted((source / "explore").glob("*.cpp"))
                if path.name not in ("main.cpp", "terminal.cpp")]
-    subprocess.run([compiler, "-std=c++17", "-O1", f"-I{source / 'explore'}", *sources,
+    subprocess.run([compiler, "-std=c++17", "-O1", f"-I{source / 'explore'}",
+                    f"-I{source / 'tree_reader'}", *sources,
                     source / "tests" / "explore_replay.cpp", "-o", program], check=True)
 
     def replay(statements):

@@ -10,7 +10,7 @@
 #   make package  write the release packages under build/*/packages
 #   make lint     clang-format, clang-tidy and cppcheck; any finding fails
 #   make bench    what one whole lesson costs, beside the floor and bare C++
-#   make lighthouse  Lighthouse's scores for the web page, served by nginx with gzip
+#   make lighthouse  Lighthouse's scores for the web page, served by nginx with its brotli copies
 #   make test     install what the tests need, build everything, run every test
 
 TEST_PRESETS := release deb debug asan clang wasm win32

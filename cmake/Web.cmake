@@ -9,6 +9,31 @@ set(web_page ${PROJECT_SOURCE_DIR}/web/page)
 set(web_module ${PROJECT_SOURCE_DIR}/web/module)
 set(web_build_time ${PROJECT_SOURCE_DIR}/web/build-time)
 
+# The terminal widget and its fit addon, at the versions the lockfile pins;
+# uPlot, the plots of What a search costs; terser, which shortens the page's scripts as they are sent; and axe-core,
+# which only the tests use. Every target that uses them depends on web_npm.
+find_program(MAP_LESSON_NPM npm REQUIRED)
+find_program(MAP_LESSON_NODE node REQUIRED)
+set(npm_dir ${CMAKE_BINARY_DIR}/npm)
+set(xterm_dir ${npm_dir}/node_modules/@xterm/xterm)
+set(fit_dir ${npm_dir}/node_modules/@xterm/addon-fit)
+set(MAP_LESSON_AXE ${npm_dir}/node_modules/axe-core/axe.min.js)
+set(terser ${npm_dir}/node_modules/terser)
+file(MAKE_DIRECTORY ${npm_dir})
+add_custom_command(
+    OUTPUT ${xterm_dir}/lib/xterm.js ${xterm_dir}/css/xterm.css ${fit_dir}/lib/addon-fit.js
+        ${MAP_LESSON_AXE} ${terser}/package.json ${npm_dir}/node_modules/uplot/dist/uPlot.esm.js
+        ${npm_dir}/node_modules/uplot/dist/uPlot.min.css
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/package.json
+        ${PROJECT_SOURCE_DIR}/web/package-lock.json ${npm_dir}
+    COMMAND ${MAP_LESSON_NPM} ci --ignore-scripts --no-audit --no-fund --silent
+    WORKING_DIRECTORY ${npm_dir}
+    DEPENDS ${PROJECT_SOURCE_DIR}/web/package.json ${PROJECT_SOURCE_DIR}/web/package-lock.json
+    COMMENT "Installing the terminal widget (npm ci)")
+add_custom_target(web_npm DEPENDS ${xterm_dir}/lib/xterm.js ${terser}/package.json)
+# A script or a style sheet as it is sent (web/build-time/minify.js).
+set(minify ${MAP_LESSON_NODE} ${web_build_time}/minify.js ${terser})
+
 # A module made by a function, so the page can start the lesson anew: an ES
 # module whose default export is that function (EXPORT_ES6), imported by the
 # page with no global name. Its read of standard input waits for the page's
@@ -50,23 +75,27 @@ set(lesson_reads main "std::__2::basic_istream<char, std::__2::char_traits<char>
 map_lesson_asyncify_list(asyncify-reads.txt ${lesson_reads})
 map_lesson_asyncify_list(asyncify-reads-catching.txt ${lesson_reads} dynCall_ii)
 # map-explore reads a line a byte at a time with std::istream::get(char&),
-# which the optimiser folds, with its readLine, into runScript, the loop over
-# the lines of standard input. main catches exceptions, so it calls
-# runScript through the runtime's invoke_* and dynCall_*, and runScript calls
-# sbumpc() directly (found with a stack trace taken inside fd_read in a build
-# that keeps the names). A wait whose stack is missed here stops the page's
+# in readLine, called by runScript, the loop over the lines of standard
+# input. main catches exceptions, so it calls runScript through the
+# runtime's invoke_* and dynCall_*; compiled for size, runScript calls
+# readLine, and readLine sbumpc(), the same way (found in a build that keeps
+# the names, --profiling-funcs). A wait whose stack is missed here stops the page's
 # explorer with "unreachable", which only a read that really waits shows: the
 # browser tests, not Node.js with the whole input at once.
 map_lesson_asyncify_list(asyncify-reads-explore.txt main "dynCall_*"
-    "(anonymous namespace)::runScript(*)" ${reads_below_the_stream})
+    "(anonymous namespace)::runScript(*)" "(anonymous namespace)::readLine(*)"
+    ${reads_below_the_stream})
 
 # target's module NAME.js and NAME.wasm in folder; READS names the list of
 # the functions on the stack while its read waits; READER is the file of
 # web/module/ that shows the page its roster; EXPORTS are the functions the
 # page calls beyond main.
 function(map_lesson_web_module target folder)
-    cmake_parse_arguments(PARSE_ARGV 2 arg "CATCH_EXCEPTIONS" "NAME;READS;READER;EXPORT_NAME"
-        "EXPORTS")
+    cmake_parse_arguments(PARSE_ARGV 2 arg "CATCH_EXCEPTIONS"
+        "NAME;READS;READER;EXPORT_NAME;ENVIRONMENT" "EXPORTS")
+    if(NOT arg_ENVIRONMENT)
+        set(arg_ENVIRONMENT web,node)
+    endif()
     target_sources(${target} PRIVATE ${web_module}/${arg_READER})
     target_include_directories(${target} PRIVATE ${web_module})
     set_target_properties(${target} PROPERTIES
@@ -89,7 +118,7 @@ function(map_lesson_web_module target folder)
         -sMODULARIZE=1
         -sEXPORT_ES6=1
         -sEXPORT_NAME=${arg_EXPORT_NAME}
-        -sENVIRONMENT=web,node
+        -sENVIRONMENT=${arg_ENVIRONMENT}
         -sEXIT_RUNTIME=1
         -sASYNCIFY=1
         -sASYNCIFY_IMPORTS=wasi_snapshot_preview1.fd_read
@@ -104,8 +133,22 @@ function(map_lesson_lesson_module target folder)
     if("CATCH_EXCEPTIONS" IN_LIST ARGN)
         set(reads ${CMAKE_BINARY_DIR}/asyncify-reads-catching.txt)
     endif()
+    # Built for the browser alone: the tests' Node.js runner hands it its
+    # binary and finds its files itself, as the page's loader does.
     map_lesson_web_module(${target} ${folder} NAME map-lesson READS ${reads}
-        READER lesson_tree.cpp EXPORT_NAME createLesson EXPORTS _rosterTree ${ARGN})
+        READER lesson_tree.cpp EXPORT_NAME createLesson ENVIRONMENT web EXPORTS _rosterTree
+        ${ARGN})
+    # The runtime reads only what the page (page.js) and the tests' Node.js
+    # runner (tests/e2e/harness/run_wasm.js) hand it, and has no code for the rest.
+    target_link_options(${target} PRIVATE
+        -sINCOMING_MODULE_JS_API=arguments,wasmBinary,locateFile,instantiateWasm,onRuntimeInitialized,print,printErr,onExit,onAbort)
+    # The runtime's script, as Emscripten writes it, keeps its long names:
+    # shortened, as the page's scripts are, it is a third smaller. (The
+    # explorer's target is made in explore/, where this command cannot
+    # follow it.)
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${minify} ${folder}/map-lesson.js ${folder}/map-lesson.js)
+    add_dependencies(${target} web_npm)
     # The lesson's tree is read by the same reader of every library's tree as
     # map-explore's, and its grades written as C++ writes them by the same
     # literals.
@@ -155,35 +198,23 @@ target_link_options(map-cost PRIVATE
     -sEXPORTED_FUNCTIONS=_costStart,_costSize,_costContainerCount,_costContainer,_costHeader,_costMeasure
     -sEXPORTED_RUNTIME_METHODS=UTF8ToString)
 
-# The terminal widget and its fit addon, at the versions the lockfile pins,
-# and axe-core, which only the tests use.
-find_program(MAP_LESSON_NPM npm REQUIRED)
-find_program(MAP_LESSON_NODE node REQUIRED)
-set(npm_dir ${CMAKE_BINARY_DIR}/npm)
-set(xterm_dir ${npm_dir}/node_modules/@xterm/xterm)
-set(fit_dir ${npm_dir}/node_modules/@xterm/addon-fit)
-set(MAP_LESSON_AXE ${npm_dir}/node_modules/axe-core/axe.min.js)
-file(MAKE_DIRECTORY ${npm_dir})
-add_custom_command(
-    OUTPUT ${xterm_dir}/lib/xterm.js ${xterm_dir}/css/xterm.css ${fit_dir}/lib/addon-fit.js
-        ${MAP_LESSON_AXE} ${npm_dir}/node_modules/uplot/dist/uPlot.esm.js
-        ${npm_dir}/node_modules/uplot/dist/uPlot.min.css
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/package.json
-        ${PROJECT_SOURCE_DIR}/web/package-lock.json ${npm_dir}
-    COMMAND ${MAP_LESSON_NPM} ci --ignore-scripts --no-audit --no-fund --silent
-    WORKING_DIRECTORY ${npm_dir}
-    DEPENDS ${PROJECT_SOURCE_DIR}/web/package.json ${PROJECT_SOURCE_DIR}/web/package-lock.json
-    COMMENT "Installing the terminal widget (npm ci)")
-
 set(web_files)
+# The page's scripts and every style sheet go out minified; the widget's
+# scripts come minified already.
 function(map_lesson_web_file source destination)
+    if(source MATCHES "\\.css$" OR source MATCHES "^${web_page}/.*\\.js$")
+        set(write ${minify} ${source} ${MAP_LESSON_WEB_DIR}/${destination})
+    else()
+        set(write ${CMAKE_COMMAND} -E copy ${source} ${MAP_LESSON_WEB_DIR}/${destination})
+    endif()
     add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/${destination}
-        COMMAND ${CMAKE_COMMAND} -E copy ${source} ${MAP_LESSON_WEB_DIR}/${destination}
-        DEPENDS ${source})
+        COMMAND ${write}
+        DEPENDS ${source} ${web_build_time}/minify.js)
     set(web_files ${web_files} ${MAP_LESSON_WEB_DIR}/${destination} PARENT_SCOPE)
 endfunction()
 
-foreach(file page.css loader.js xterm-module.js terminal.js tree.js ran.js ran-excerpt.js captions.js
+foreach(file page.css loader.js xterm-module.js terminal.js tree.js ran.js ran-excerpt.js
+        added-after-key.js captions.js
         page.js experiments.js offline.js session-keep.js explore.js explore-run.js
         explore-field.js explore-glance.js explore-share.js
         explore-moves.js check.js check-questions.js)
@@ -221,10 +252,13 @@ file(GLOB program_sources CONFIGURE_DEPENDS
 add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/index.html
     COMMAND ${MAP_LESSON_NODE} ${web_build_time}/embed-source.js ${web_page}/index.html
         ${MAP_LESSON_WEB_DIR}/index.html ${program_sources}
-    DEPENDS ${web_build_time}/embed-source.js ${web_build_time}/asides.js ${web_page}/index.html ${program_sources})
+    COMMAND ${minify} ${MAP_LESSON_WEB_DIR}/index.html ${MAP_LESSON_WEB_DIR}/index.html
+    DEPENDS ${web_build_time}/embed-source.js ${web_build_time}/asides.js ${web_page}/index.html
+        ${program_sources} ${web_build_time}/minify.js)
 list(APPEND web_files ${MAP_LESSON_WEB_DIR}/index.html)
 
 include(cmake/WebExperiments.cmake)
 include(cmake/WebOffline.cmake)
 
 add_custom_target(web ALL DEPENDS ${web_files})
+add_dependencies(web web_npm)

@@ -12,10 +12,20 @@ foreach(file ${page_files})
     list(APPEND page_names ${name})
 endforeach()
 
+# Each file worth compressing, written again beside it at brotli's and
+# gzip's best levels (scripts/precompress.py), for a host that sends those
+# as they are; made by every build of the page, after all its files.
+find_program(MAP_LESSON_BROTLI brotli REQUIRED)
+add_custom_target(web_precompressed ALL
+    COMMAND ${MAP_LESSON_PYTHON} -B ${PROJECT_SOURCE_DIR}/scripts/precompress.py
+        ${MAP_LESSON_BROTLI} ${MAP_LESSON_WEB_DIR} ${page_names}
+    COMMENT "Compressing the page's files with brotli and gzip")
+add_dependencies(web_precompressed ${page_targets})
+
 # Written whenever asked for, after every part of the page is built: the
 # page's files belong to other targets, and the zip is the same bytes again.
 add_custom_target(web_package
     COMMAND ${MAP_LESSON_PYTHON} -B ${PROJECT_SOURCE_DIR}/scripts/web_zip.py ${web_package}
         ${MAP_LESSON_WEB_DIR} ${page_names}
     COMMENT "Writing ${web_package}")
-add_dependencies(web_package ${page_targets})
+add_dependencies(web_package web_precompressed)

@@ -1,6 +1,7 @@
 #include "cpp_program.h"
 
 #include "explorer.h"
+#include "shown_line.h"
 #include "statement.h"
 
 #include <array>

@@ -3,6 +3,7 @@
 #include "cost.h"
 #include "cpp_program.h"
 #include "explorer.h"
+#include "shown_line.h"
 #include "statement.h"
 #include "terminal.h"
 
@@ -11,7 +12,6 @@
 #include <cstddef>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
@@ -100,14 +100,14 @@ void printUsage()
                  "not be read or the output not written; 2 for an unknown option.\n";
 }
 
-// What Tab completes with: the forms, and the names in the map now.
-Completion completeWithRoster(const std::string& before)
+// The names in the map now, which Tab completes with.
+std::vector<std::string> rosterNames()
 {
     // Walking the map gives the names in order, as Tab lists them.
     std::vector<std::string> names;
     std::transform(roster.begin(), roster.end(), std::back_inserter(names),
         [](const Roster::value_type& entry) { return entry.first; });
-    return complete(before, names);
+    return names;
 }
 
 enum class Next { goOn, quit };
@@ -160,7 +160,7 @@ Next runScript(std::istream& input, const std::string& place, bool numbered)
 // The statements typed at a terminal, each after the prompt.
 void runTerminal()
 {
-    startTyping(completeWithRoster);
+    startTyping(rosterNames);
     std::cout << "map-explore: the lesson's roster of " << roster.size()
               << " students; type help, or quit to end.\n";
     std::string line;
@@ -179,24 +179,6 @@ void runTerminal()
             return;
         }
     }
-}
-
-// A whole file of statements, or false with the reason in errno. A folder
-// opens as a file does: libstdc++ then throws at its first read, and libc++
-// reads it as empty, where only errno says why.
-bool readFile(const std::string& name, std::string& text)
-{
-    std::ifstream file(name, std::ios::binary);
-    if (!file) {
-        return false;
-    }
-    errno = 0;
-    try {
-        text.assign(std::istreambuf_iterator<char>(file), {});
-    } catch (const std::ios_base::failure&) {
-        return false;
-    }
-    return errno != EISDIR;
 }
 
 // Each file in turn, as if piped; one that cannot be read ends the program.

@@ -63,27 +63,3 @@ constexpr std::size_t maxNameBytes = 40;
 constexpr std::size_t maxLineBytes = 200;
 
 Statement readStatement(const std::string& line);
-
-// The line as it may be shown on a terminal: its first `shownBytes` bytes,
-// cut between two characters and then ended with "...", with every control
-// byte and every byte that is not UTF-8 written as \xHH, so that no escape
-// sequence typed or piped in reaches the terminal.
-constexpr std::size_t shownBytesOnTerminal = 60;
-std::string shownLine(const std::string& line, std::size_t shownBytes = shownBytesOnTerminal);
-
-// The column of shownLine(line) at which the line's byte at `offset` is
-// shown (line.size() for the end of the line), or std::string::npos when
-// the cut left it out.
-std::size_t shownColumn(const std::string& line, std::size_t offset);
-
-// What Tab adds to a line being typed: the text to insert at the cursor, and
-// the choices to list when more than one fits what is typed.
-struct Completion {
-    std::string insert;
-    std::vector<std::string> choices;
-};
-
-// Completes the text before the cursor: a statement's start from the forms
-// ("roster.fi" to "roster.find("), or inside a name's quotes one of `names`,
-// with its closing quote.
-Completion complete(const std::string& before, const std::vector<std::string>& names);

@@ -1,13 +1,16 @@
-// map-explore's platform piece: whether standard input is a terminal, and
-// typing a line there. Windows' console edits its own line (the arrows, F7
+// map-explore's platform piece: whether standard input is a terminal,
+// typing a line there, and reading a file. Windows' console edits its own line (the arrows, F7
 // for the earlier lines). Elsewhere a build with libedit
 // (MAP_EXPLORE_LIBEDIT) edits the line, keeps a history and completes with
 // Tab; one without it reads the terminal's own line, as typed.
 #include "terminal.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -70,7 +73,7 @@ const char* typingKeys()
            "earlier lines and F7 lists them; Ctrl-C drops the line; Ctrl-Z, Enter ends.\n";
 }
 
-void startTyping(Completion (* /*complete*/)(const std::string&))
+void startTyping(std::vector<std::string> (* /*names*/)())
 {
     SetConsoleCtrlHandler(onConsoleKey, TRUE);
 }
@@ -121,11 +124,12 @@ bool errorsToTerminal()
 
 #ifdef MAP_EXPLORE_LIBEDIT
 
+#include "completion.h"
+
 #include <histedit.h>
 #include <langinfo.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -140,7 +144,7 @@ EditLine* editor = nullptr;
 History* earlier = nullptr; // the lines typed before, this run's and the earlier runs'
 std::string historyFile;
 std::string prompted;
-Completion (*completer)(const std::string&) = nullptr;
+std::vector<std::string> (*rosterNames)() = nullptr;
 // Only one line ever says that the history cannot be kept.
 bool historyTroubleSaid = false;
 
@@ -224,7 +228,7 @@ unsigned char onTab(EditLine* line, int /*key*/)
 {
     const LineInfo* typed = el_line(line);
     const std::string before(typed->buffer, typed->cursor);
-    const Completion completion = completer(before);
+    const Completion completion = complete(before, rosterNames());
     if (!completion.insert.empty()) {
         el_insertstr(line, completion.insert.c_str());
     }
@@ -264,7 +268,7 @@ const char* typingKeys()
            "line; Ctrl-D ends.\n";
 }
 
-void startTyping(Completion (*complete)(const std::string&))
+void startTyping(std::vector<std::string> (*names)())
 {
     catchCtrlC();
     // Editing needs the terminal for the output too; with the output in a
@@ -278,7 +282,7 @@ void startTyping(Completion (*complete)(const std::string&))
     if (editor == nullptr || earlier == nullptr) {
         return;
     }
-    completer = complete;
+    rosterNames = names;
     HistEvent event;
     ::history(earlier, &event, H_SETSIZE, historyLines);
     ::history(earlier, &event, H_SETUNIQUE, 1);
@@ -344,7 +348,7 @@ const char* typingKeys()
            "or Tab (see the README).\n";
 }
 
-void startTyping(Completion (* /*complete*/)(const std::string&))
+void startTyping(std::vector<std::string> (* /*names*/)())
 {
     catchCtrlC();
 }
@@ -381,3 +385,20 @@ Typed readCookedLine(const char* prompt, std::string& line)
 }
 
 } // namespace
+
+// A folder opens as a file does: libstdc++ then throws at its first read,
+// and libc++ reads it as empty, where only errno says why.
+bool readFile(const std::string& name, std::string& text)
+{
+    std::ifstream file(name, std::ios::binary);
+    if (!file) {
+        return false;
+    }
+    errno = 0;
+    try {
+        text.assign(std::istreambuf_iterator<char>(file), {});
+    } catch (const std::ios_base::failure&) {
+        return false;
+    }
+    return errno != EISDIR;
+}

@@ -1,10 +1,10 @@
 // What map-explore needs from the platform: where its statements come from,
-// and the typing of one line at a terminal.
+// the typing of one line at a terminal, and the files named on its command
+// line.
 #pragma once
 
-#include "statement.h"
-
 #include <string>
+#include <vector>
 
 // Where the statements come from.
 enum class Input {
@@ -20,9 +20,9 @@ Input standardInput();
 const char* typingKeys();
 
 // Starts typing at the terminal, once, before the first line: line editing
-// where this build has it, with Tab asking `complete` about the text before
-// the cursor, and Ctrl-C only dropping the line.
-void startTyping(Completion (*complete)(const std::string& before));
+// where this build has it, with Tab completing a statement or one of the
+// names that `names` gives at that moment, and Ctrl-C only dropping the line.
+void startTyping(std::vector<std::string> (*names)());
 
 enum class Typed {
     line, // a line, in `line` without its line end
@@ -35,3 +35,6 @@ Typed readTyped(const char* prompt, std::string& line);
 
 // Whether standard error is a terminal, where a long run shows its progress.
 bool errorsToTerminal();
+
+// A whole file of statements, or false with the reason in errno.
+bool readFile(const std::string& name, std::string& text);

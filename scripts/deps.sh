@@ -16,10 +16,10 @@ test_packages=(
     clang libc++-dev libc++abi-dev
     g++-mingw-w64-i686 binutils-mingw-w64-i686
     wine wine32:i386
-    emscripten node-acorn
+    emscripten node-acorn brotli
     chromium chromium-driver python3-selenium
     webkit2gtk-driver xvfb firefox-esr
-    nginx
+    nginx libnginx-mod-http-brotli-static
 )
 
 # Without dpkg there are no Debian packages to ask about: the build needs

@@ -1,5 +1,7 @@
 // The statement reader of map-explore: which lines it understands, and what
 // it reads from them; and the line as it is shown back when not understood.
+#include "completion.h"
+#include "shown_line.h"
 #include "statement.h"
 
 #include <gtest/gtest.h>

@@ -201,11 +201,28 @@ def test_make_install_honours_prefix_and_destdir(lesson, request, tmp_path):
     assert_are_the_manual_pages(tmp_path / "usr/share/man/man1")
 
 
+# The files that a host sends compressed: text, and WebAssembly.
+COMPRESSIBLE = (".html", ".css", ".js", ".json", ".webmanifest", ".svg", ".wasm")
+
+
 def test_the_web_zip_holds_the_page_and_the_page_runs_the_lesson(browser, packages, tmp_path):
     with zipfile.ZipFile(only(packages, "map-lesson-*-web.zip")) as archive:
         entries = archive.infolist()
         archive.extractall(tmp_path)
     names = [entry.filename for entry in entries]
+    # Each text and WebAssembly file over 1 KB comes compressed beside it, at
+    # brotli's and gzip's best levels, each copy giving the file's bytes.
+    copies = {name for name in names if name.endswith((".br", ".gz"))}
+    worth = {name for name in set(names) - copies if name.endswith(COMPRESSIBLE)
+             and (tmp_path / name).stat().st_size > 1024}
+    assert "map-lesson.wasm" in worth and "index.html" in worth
+    assert copies == {name + encoding for name in worth for encoding in (".br", ".gz")}
+    for name in sorted(worth):
+        original = (tmp_path / name).read_bytes()
+        assert gzip.decompress((tmp_path / f"{name}.gz").read_bytes()) == original, name
+        assert subprocess.run(["brotli", "--decompress", "--stdout", tmp_path / f"{name}.br"],
+                              capture_output=True, check=True).stdout == original, name
+    names = [name for name in names if name not in copies]
     # The page lies at the top, as a host serves it; each experiment the page
     # offers has its module, its source and its text, the explorer its module,
     # What a search costs its scripts, module and chart, and nothing else is

@@ -7,7 +7,7 @@ from pathlib import Path
 
 import pytest
 
-from browsers import PATIENCE
+from browsers import PATIENCE, fetched, first_load, nginx_served
 from lesson import CLEAR, WAITS, expected_screens, stage_bytes
 
 # In the module standard output is a terminal, so each listing is preceded
@@ -146,3 +146,33 @@ def test_the_page_shows_the_source_and_asks_only_for_its_own_files(page, page_ur
         "return [performance.getEntriesByType('navigation')[0].decodedBodySize]"
         ".concat(performance.getEntriesByType('resource').map((entry) => entry.decodedBodySize));")
     assert sum(sizes) < 1024 * 1024, f"the first load is {sum(sizes)} bytes"
+
+
+# What the first load may send, up to the first pause: the bodies of its
+# files as a host sends them with their brotli copies (nginx, docs/web.md).
+# Chromium counts 300 bytes of headers beside each (its transferSize), a
+# figure of its own, not what nginx sends.
+FIRST_LOAD_BUDGET = 120 * 1000
+# What the first screen does not need: each comes once the lesson waits.
+LATER = {"experiments.js", "experiments/index.json", "session-keep.js", "captions.js",
+         "offline.js", "manifest.webmanifest", "icon.svg"}
+
+
+def test_the_first_load_sent_with_brotli_keeps_to_its_budget(browser, request):
+    with nginx_served(request.config.getoption("--web")) as url:
+        first = first_load(browser, url)
+        # The rest comes once the lesson waits.
+        origin = url.rsplit("/", 1)[0] + "/"
+        deadline = time.monotonic() + PATIENCE
+        while not LATER <= {name for name, *_ in fetched(browser, origin)}:
+            assert time.monotonic() < deadline, fetched(browser, origin)
+            time.sleep(0.05)
+    names = [name for name, *_ in first]
+    assert "map-lesson.wasm" in names and "xterm/xterm.js" in names, names
+    assert not LATER & set(names), names
+    # The module and the widget came compressed, as brotli packs them.
+    for name, _, _, encoded, decoded in first:
+        if name in ("map-lesson.wasm", "xterm/xterm.js"):
+            assert encoded < decoded / 2, (name, encoded, decoded)
+    sent = sum(encoded for _, _, _, encoded, _ in first)
+    assert sent <= FIRST_LOAD_BUDGET, f"the first load sent {sent} bytes: {first}"

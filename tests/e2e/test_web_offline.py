@@ -7,8 +7,9 @@ so a worker) of its own, stopped to cut the network."""
 
 import shutil
 import time
+from pathlib import Path
 
-from browsers import PATIENCE, Page, served
+from browsers import PATIENCE, Page, nginx_served, served
 from lesson import WAITS, expected_screens
 
 
@@ -78,6 +79,35 @@ def test_a_reload_without_a_network_runs_the_lesson_and_an_experiment_fetched_be
         time.sleep(0.05)
     assert introduction.text.startswith("The experiment could not be loaded:")
     browser.get_log("browser")
+
+
+def test_the_page_sent_with_brotli_runs_the_lesson_online_and_then_offline(browser, request):
+    """As a host sends it with its brotli copies (nginx, docs/web.md): the
+    worker keeps each file as the page asked for it, unpacked, and never
+    a compressed copy of its own."""
+    page = Page(browser)
+    web = Path(request.config.getoption("--web"))
+    with nginx_served(web) as url:
+        browser.get(url)
+        page.run_to_the_end(lambda: page.type(page.keys.ENTER))
+        controlled(page)
+        kept = page.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "caches.keys().then((names) => caches.open(names[0]))"
+            ".then((cache) => cache.keys().then((requests) => Promise.all(requests.map("
+            "  (request) => cache.match(request).then((response) => response.arrayBuffer())"
+            "    .then((bytes) => [new URL(request.url).pathname, bytes.byteLength])))))"
+            ".then(done);")
+    sizes = dict(kept)
+    assert not [name for name in sizes if name.endswith((".br", ".gz"))], sorted(sizes)
+    for name in ("/map-lesson.wasm", "/xterm/xterm.js", "/page.js"):
+        assert sizes[name] == (web / name.lstrip("/")).stat().st_size, name
+    assert browser.get_log("browser") == []
+
+    # nginx is gone: the lesson runs from what the worker kept.
+    browser.get(url)
+    page.run_to_the_end(lambda: page.type(page.keys.ENTER))
+    assert browser.get_log("browser") == []
 
 
 def test_a_new_build_replaces_the_kept_files_at_the_next_visit_with_a_network(

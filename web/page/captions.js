@@ -1,7 +1,9 @@
 // The moments where the screen and the map seem to disagree, explained from
 // the program's own state: the tree read from it, the rows on its screen,
 // its answer and the source that runs next. Each note is given only when the
-// check it rests on holds; otherwise there is nothing to explain.
+// check it rests on holds; otherwise there is nothing to explain. The first
+// pause's own caption is in added-after-key.js, so that the lesson's first
+// screen needs none of these.
 
 // Every key of a tree ({root} or {error}).
 export function keysOf(tree) {
@@ -20,20 +22,6 @@ function named(names) {
   const quoted = names.map((name) => `"${name}"`);
   return quoted.length === 1 ? quoted[0]
                              : `${quoted.slice(0, -1).join(', ')} and ${quoted[quoted.length - 1]}`;
-}
-
-// A statement that inserts into the roster: a subscript, or one of the
-// member functions that add an entry.
-const INSERTS = /\broster\s*(\[|\.(insert|insert_or_assign|emplace|try_emplace)\s*\()/;
-
-// At a pause whose map is still empty, while the lines that run after its
-// key (coming, their texts) insert: the screen may speak of adding, but
-// nothing has been added yet.
-export function addedAfterKey(tree, coming) {
-  if (tree.error || tree.root !== null || !coming.some((line) => INSERTS.test(line))) {
-    return null;
-  }
-  return 'The students are added only after this key, by the lines that run next.';
 }
 
 // The names that the screen's rows still list but that the map no longer

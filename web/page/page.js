@@ -4,15 +4,12 @@
 // text to screen readers, and offers Continue for those without a keyboard.
 // Try it yourself runs another lesson's module (an experiment's), whose
 // source the page shows by then. The page's one module script: it imports
-// the others.
-import { offerExperiments } from './experiments.js';
-import { explorerAsked, linkedStatements } from './session-keep.js';
+// what the lesson's first screen needs, and the rest once the lesson waits
+// at its first pause (fetchTheRest).
 import { instantiator, loadModule } from './loader.js';
-import { keepForOffline } from './offline.js';
-import { addedAfterKey, listedButErased } from './captions.js';
+import { addedAfterKey } from './added-after-key.js';
 import { comingLines, countPauses, markEndLines, markRanLines } from './ran.js';
 import { showRanExcerpt } from './ran-excerpt.js';
-import { createConsole } from './terminal.js';
 import { showTree } from './tree.js';
 
 const status = document.getElementById('status');
@@ -33,12 +30,16 @@ let starts = 0;
 // The tree last drawn, to tell what an erase changed.
 let drawnTree = null;
 
-// The terminal, once it has started (after the page's first paint).
+// The terminal, once it has started (after the page's first paint). Its
+// widget is imported, not named among this script's imports, so that its
+// evaluation is a task of its own rather than part of this script's; it is
+// fetched beside this script all the same (index.html).
 let screen = null;
-const screenReady = createConsole(document.getElementById('terminal'), {
-  accepting: () => lesson !== null && lesson.running,
-  key: (byte) => lesson.pressKeys([byte]),
-}).then((ready) => {
+const screenReady = import('./terminal.js').then(({ createConsole }) => createConsole(
+  document.getElementById('terminal'), {
+    accepting: () => lesson !== null && lesson.running,
+    key: (byte) => lesson.pressKeys([byte]),
+  })).then((ready) => {
   screen = ready;
 });
 
@@ -51,14 +52,35 @@ function readTree(run) {
   return JSON.parse(run.UTF8ToString(run._rosterTree()));
 }
 
+// The captions of the later pauses (captions.js): asked for once the
+// lesson waits at its first pause, or by the first later pause to come.
+let captions = null;
+function laterCaptions() {
+  if (captions === null) {
+    captions = import('./captions.js').catch(function (error) {
+      console.warn(error);
+      captions = null;
+      return null;
+    });
+  }
+  return captions;
+}
+
 // Once the terminal shows it all, at a pause or at the end: the tree and
 // the lines that ran (markLines) are shown, and the screen and the tree's
 // summary are announced at once. coming: the lines that the next key runs.
 function showPause(markLines, tree, coming, then) {
-  screen.afterOutput(function () {
+  const attempt = starts;
+  screen.afterOutput(async function () {
     const rows = screen.screenLines();
+    // A run's first pause has only its own caption; a later one may need
+    // captions.js, which a start made meanwhile leaves unshown.
+    const later = drawnTree === null ? null : await laterCaptions();
+    if (attempt !== starts) {
+      return;
+    }
     // Where the screen and the map seem to disagree, the caption says why.
-    const note = addedAfterKey(tree, coming) || listedButErased(tree, drawnTree, rows);
+    const note = addedAfterKey(tree, coming) || later?.listedButErased(tree, drawnTree, rows) || null;
     const summary = showTree(figure, tree, drawnTree, { note });
     drawnTree = tree;
     markLines();
@@ -112,6 +134,7 @@ async function start() {
     if (attempt === starts) {
       say(`The lesson could not be loaded: ${error.message}. Start again tries once more.`);
     }
+    fetchTheRest();
     return;
   }
   if (attempt !== starts) {
@@ -144,7 +167,10 @@ async function start() {
     onWait: (read) => {
       if (lesson === run) {
         showPause(() => markRanLines(listing, read), readTree(run), comingLines(listing, read),
-                  () => say(`Waiting for a key at pause ${read} of ${pauses}.`));
+                  () => {
+                    say(`Waiting for a key at pause ${read} of ${pauses}.`);
+                    fetchTheRest();
+                  });
       }
     },
     // The last look at the roster, before exit destroys it, and how many
@@ -160,7 +186,10 @@ async function start() {
         endContinue();
         showPause(() => markEndLines(listing, run.reads, code),
                   run.lastTree || { root: null }, [],
-                  () => say(`The lesson has ended (exit status ${code}).`));
+                  () => {
+                    say(`The lesson has ended (exit status ${code}).`);
+                    fetchTheRest();
+                  });
       }
     },
     onAbort: () => {
@@ -169,6 +198,7 @@ async function start() {
         lesson = null;
         endContinue();
         say('The lesson stopped with an internal error. Start again runs it anew.');
+        fetchTheRest();
       }
     },
   };
@@ -187,7 +217,7 @@ continueButton.addEventListener('click', function () {
   }
 });
 document.getElementById('start-again').addEventListener('click', start);
-start().then(keepForOffline);
+start();
 
 // The introduction says where the tree is: beside the terminal on a wide
 // screen, below it (and the lines that ran) on a narrow one.
@@ -203,11 +233,11 @@ window.addEventListener('resize', placeTree);
 // A lesson chosen further down the page runs where the learner can see it:
 // the terminal, Continue and the status are scrolled into the window (and
 // the terminal takes the keys once the run starts, as at the first load).
-offerExperiments(function (moduleFolder) {
+function runChosen(moduleFolder) {
   folder = moduleFolder;
   start();
   runArea.scrollIntoView({ block: 'nearest' });
-});
+}
 
 // "Your own roster" is fetched, its scripts and map-explore's module alike,
 // only when the learner opens it: the lesson's first load carries none of it.
@@ -247,14 +277,16 @@ function fetchWhenOpened(details, script, statusId, what) {
   return open;
 }
 // A link to a session, or a session kept from the last visit, opens it.
-if (explorerAsked()) {
-  explorer.open = true;
-}
-window.addEventListener('hashchange', function () {
-  if (linkedStatements(window.location.hash) !== null) {
+function openAskedExplorer({ explorerAsked, linkedStatements }) {
+  if (explorerAsked()) {
     explorer.open = true;
   }
-});
+  window.addEventListener('hashchange', function () {
+    if (linkedStatements(window.location.hash) !== null) {
+      explorer.open = true;
+    }
+  });
+}
 const openExplorer = fetchWhenOpened(explorer, './explore.js', 'explore-status', 'map-explore');
 // "How were these six added?": the lesson's statements replayed in the
 // explorer, each with the moves that built the tree.
@@ -276,6 +308,32 @@ function openLinkedRound() {
 openLinkedRound();
 window.addEventListener('hashchange', openLinkedRound);
 fetchWhenOpened(check, './check.js', 'check-status', 'Check yourself');
+
+// What the lesson's first screen does not need, fetched once the lesson
+// waits at its first pause (or has ended or failed before it): Try it
+// yourself's list, the explorer's kept session, the captions of the later
+// pauses, the worker that keeps the page for use without a network, and the
+// manifest, with its icons, that makes the page installable.
+let restFetched = false;
+function fetchTheRest() {
+  if (restFetched) {
+    return;
+  }
+  restFetched = true;
+  // In a task of its own, once the pause has been shown and announced.
+  setTimeout(function () {
+    laterCaptions();
+    import('./experiments.js').then(({ offerExperiments }) => offerExperiments(runChosen))
+      .catch((error) => console.warn(error));
+    import('./session-keep.js').then(openAskedExplorer).catch((error) => console.warn(error));
+    import('./offline.js').then(({ keepForOffline }) => keepForOffline())
+      .catch((error) => console.warn(error));
+    const manifest = document.createElement('link');
+    manifest.rel = 'manifest';
+    manifest.href = 'manifest.webmanifest';
+    document.head.append(manifest);
+  });
+}
 
 // "What a search costs" likewise: its scripts, its module and its chart are
 // fetched once it is opened; a link to #cost (as the explorer's) opens it.

@@ -132,9 +132,11 @@ export async function createConsole(element, keys, options = {}) {
       terminal.reset();
     },
     // Calls back once everything written so far is on the screen: parsed,
-    // and then drawn in the next frame.
+    // and then drawn in the next frame; in a task of its own after that
+    // frame, so that the drawing and what the callback does are two short
+    // tasks rather than one long one.
     afterOutput(callback) {
-      terminal.write('', () => requestAnimationFrame(() => callback()));
+      terminal.write('', () => requestAnimationFrame(() => setTimeout(callback)));
     },
     // The visible rows as text, without the empty rows at the bottom.
     screenLines() {

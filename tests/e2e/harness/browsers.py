@@ -9,6 +9,7 @@ import functools
 import http.server
 import os
 import shutil
+import socket
 import subprocess
 import tempfile
 import threading
@@ -35,6 +36,123 @@ def served(folder):
     finally:
         server.shutdown()
         server.server_close()
+
+
+# The page as a host serves it (docs/web.md): nginx sends each file's copy
+# compressed at build time, brotli's where the browser takes brotli, else
+# gzip's, and every other file as it is; with a cache lifetime.
+NGINX_CONF = """
+load_module {modules}/ngx_http_brotli_static_module.so;
+daemon off;
+pid {folder}/nginx.pid;
+error_log {folder}/error.log;
+events {{ worker_connections 64; }}
+http {{
+    access_log off;
+    client_body_temp_path {folder}/body;
+    proxy_temp_path {folder}/proxy;
+    fastcgi_temp_path {folder}/fastcgi;
+    uwsgi_temp_path {folder}/uwsgi;
+    scgi_temp_path {folder}/scgi;
+    types {{
+        text/html html;
+        text/css css;
+        text/javascript js;
+        application/json json;
+        application/wasm wasm;
+        application/manifest+json webmanifest;
+        image/svg+xml svg;
+        image/png png;
+    }}
+    brotli_static on;
+    gzip_static on;
+    gzip_vary on;
+    server {{
+        listen 127.0.0.1:{port};
+        root {web};
+        expires 1h;
+    }}
+}}
+"""
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+@contextlib.contextmanager
+def nginx_served(folder):
+    """nginx on 127.0.0.1 for folder, sending the files' brotli and gzip
+    copies (Debian's nginx and libnginx-mod-http-brotli-static); gives the
+    URL of its page."""
+    nginx = shutil.which("nginx") or "/usr/sbin/nginx"
+    built = subprocess.run([nginx, "-V"], capture_output=True, text=True).stderr
+    modules = next((option.split("=", 1)[1] for option in built.split()
+                    if option.startswith("--modules-path=")), "/usr/lib/nginx/modules")
+    with tempfile.TemporaryDirectory() as work:
+        port = free_port()
+        conf = Path(work) / "nginx.conf"
+        conf.write_text(NGINX_CONF.format(modules=modules, folder=work, port=port,
+                                          web=Path(folder).resolve()))
+        server = subprocess.Popen([nginx, "-c", str(conf), "-p", work])
+        try:
+            # Up once it takes a connection.
+            deadline = time.monotonic() + PATIENCE
+            while True:
+                try:
+                    socket.create_connection(("127.0.0.1", port), timeout=1).close()
+                    break
+                except OSError:
+                    if server.poll() is not None or time.monotonic() > deadline:
+                        raise AssertionError("nginx did not start: "
+                                             + (Path(work) / "error.log").read_text())
+                    time.sleep(0.05)
+            yield f"http://127.0.0.1:{port}/index.html"
+        finally:
+            server.terminate()
+            server.wait()
+
+
+# Noted by the page's own document from its start: the moment the status
+# first says that the lesson waits at pause 1.
+NOTE_FIRST_PAUSE = """
+new MutationObserver(function (changes, observer) {
+  if (document.getElementById('status')?.textContent.includes('pause 1 of')) {
+    window.firstPauseAt = performance.now();
+    observer.disconnect();
+  }
+}).observe(document, { subtree: true, childList: true, characterData: true });
+"""
+FETCHED = """return [performance.getEntriesByType('navigation')[0]]
+  .concat(performance.getEntriesByType('resource')).map((entry) => [entry.name,
+    entry.startTime, entry.transferSize, entry.encodedBodySize, entry.decodedBodySize]);"""
+
+
+def fetched(driver, origin):
+    """What the page has fetched so far: (name relative to origin, start time,
+    bytes sent with their headers, bytes sent, bytes unpacked), in order."""
+    return [(name.removeprefix(origin), *rest) for name, *rest in driver.execute_script(FETCHED)]
+
+
+def first_load(driver, url):
+    """Opens url in Chromium, and gives what the page fetched up to the moment
+    the lesson first waited at pause 1, as fetched() does."""
+    noted = driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                   {"source": NOTE_FIRST_PAUSE})
+    try:
+        driver.get(url)
+        deadline = time.monotonic() + PATIENCE
+        while not driver.execute_script("return window.firstPauseAt;"):
+            assert time.monotonic() < deadline, "the lesson never waited at pause 1"
+            time.sleep(0.05)
+    finally:
+        driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                               {"identifier": noted["identifier"]})
+    first_pause = driver.execute_script("return window.firstPauseAt;")
+    return [entry for entry in fetched(driver, url.rsplit("/", 1)[0] + "/")
+            if entry[1] < first_pause]
 
 
 @pytest.fixture(scope="session")

@@ -1,0 +1,18 @@
+// The line as it may be shown on a terminal, and where each of its bytes
+// stands there.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// The line as it may be shown on a terminal: its first `shownBytes` bytes,
+// cut between two characters and then ended with "...", with every control
+// byte and every byte that is not UTF-8 written as \xHH, so that no escape
+// sequence typed or piped in reaches the terminal.
+constexpr std::size_t shownBytesOnTerminal = 60;
+std::string shownLine(const std::string& line, std::size_t shownBytes = shownBytesOnTerminal);
+
+// The column of shownLine(line) at which the line's byte at `offset` is
+// shown (line.size() for the end of the line), or std::string::npos when
+// the cut left it out.
+std::size_t shownColumn(const std::string& line, std::size_t offset);

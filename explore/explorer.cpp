@@ -1,6 +1,7 @@
 #include "explorer.h"
 
 #include "literals.h"
+#include "shown_line.h"
 
 #include <algorithm>
 #include <array>

@@ -82,15 +82,16 @@ void printUsage()
                  "Your own std::map: the lesson's class roster, a std::map from each student's\n"
                  "name to a grade, on which each C++ statement you type runs as it would in a\n"
                  "program. Each is answered with its value and the names its search compared.\n"
-                 "With FILEs, runs the statements of each in turn; without, reads standard\n"
-                 "input. Type help for the statements; map-explore(1) explains each.\n"
+                 "With FILEs, runs the statements of each in turn (- for standard input);\n"
+                 "without, reads standard input. Type help for the statements; map-explore(1)\n"
+                 "explains each.\n"
                  "\n"
               << typingKeys()
               << "\n"
                  "Options:\n"
-                 "  --cpp      write the statements out as one C++ program, and end\n"
-                 "  --help     show this help and end\n"
-                 "  --version  show the version and end\n"
+                 "  --cpp         write the statements out as one C++ program, and end\n"
+                 "  -h, --help    show this help and end\n"
+                 "  --version     show the version and end\n"
                  "\n"
                  "Exit status: 0; 1 when a line of a file or a pipe was refused, a file could\n"
                  "not be read or the output not written; 2 for an unknown option.\n";
@@ -108,6 +109,44 @@ Completion completeWithRoster(const std::string& before)
 
 enum class Next { goOn, quit };
 
+// Where the learner sees the prompts, the greeting and the caret: a
+// terminal, or nowhere (see typingScreen).
+Screen screen = Screen::none;
+
+std::ostream* screenStream()
+{
+    switch (screen) {
+    case Screen::standardOutput:
+        return &std::cout;
+    case Screen::standardError:
+        return &std::cerr;
+    default:
+        return nullptr;
+    }
+}
+
+// A refusal of a line typed at a terminal: a caret under the byte it means,
+// in the line as typed just above, after the prompt, when the line fits one
+// row and shows as typed; otherwise under a copy of the line (around that
+// byte when it is wider than the window) on a row of its own. The reason
+// comes after the caret, so that however it wraps the caret stays put.
+void refuseTyped(const std::string& line, std::size_t at, const std::string& reason)
+{
+    std::cout.flush();
+    const std::size_t columns = screenColumns();
+    const std::string shown = shownLine(line, maxLineBytes);
+    const std::size_t promptColumns = std::string(prompt).size();
+    const std::size_t caret = shownColumn(line, at, maxLineBytes);
+    if (screen != Screen::none && shown == line && caret != std::string::npos
+        && promptColumns + shown.size() < columns) {
+        std::cerr << std::string(promptColumns + caret, ' ') << "^\n";
+    } else {
+        const ShownAround around = shownAround(line, at, columns - 1);
+        std::cerr << around.text << '\n' << std::string(around.caret, ' ') << "^\n";
+    }
+    refuse("", reason);
+}
+
 // Runs one line read from `where` (empty on a terminal, "line 12: " or
 // "statements.txt:12: " from a pipe or a file). On a terminal, a refusal
 // shows a caret under the first byte not understood.
@@ -123,12 +162,10 @@ Next runLine(const std::string& line, bool terminal, const std::string& where)
         return Next::goOn;
     }
     if (statement.action == Action::notUnderstood) {
-        const std::string echo = "`" + shownLine(line) + "`: ";
-        refuse(where, echo + statement.reason);
-        const std::size_t column = shownColumn(line, statement.at);
-        if (terminal && column != std::string::npos) {
-            const std::size_t before = programPrefix.size() + where.size() + 1 + column;
-            std::cerr << std::string(before, ' ') << "^\n";
+        if (terminal) {
+            refuseTyped(line, statement.at, statement.reason);
+        } else {
+            refuse(where, "`" + shownLine(line) + "`: " + statement.reason);
         }
         return Next::goOn;
     }
@@ -150,9 +187,44 @@ std::string tooLongReason()
     return "line too long: a line holds at most " + std::to_string(maxLineBytes) + " bytes";
 }
 
+// One line as map-explore takes it, read from a file, a pipe or a terminal:
+// `tooLong` when it was over the limit, and only its start kept.
+Next takeLine(const std::string& line, bool tooLong, bool terminal, const std::string& where)
+{
+    if (tooLong) {
+        lastMoves = {};
+        refuse(where, tooLongReason());
+        return Next::goOn;
+    }
+    return runLine(line, terminal, where);
+}
+
+// --cpp: the line written into the program instead, and a refused one told
+// as map-explore would tell it.
+CppWriting program;
+
+Next writeLine(const std::string& line, bool tooLong, bool terminal, const std::string& where)
+{
+    const std::string reason = addCppLine(program, line, tooLong);
+    if (!reason.empty()) {
+        const Statement statement = readStatement(line);
+        if (terminal && !tooLong && statement.action == Action::notUnderstood) {
+            refuseTyped(line, statement.at, statement.reason);
+        } else {
+            refuse(where, reason);
+        }
+    }
+    return program.stopped ? Next::quit : Next::goOn;
+}
+
+using LineTaker = Next (*)(const std::string&, bool, bool, const std::string&);
+
+// The byte-order mark that some editors write at the start of a UTF-8 file.
+const std::string byteOrderMark = "\xEF\xBB\xBF";
+
 // The statements of a file or a pipe, one a line. Each error names the line
 // after `place` ("line " or "statements.txt:") when `numbered`.
-Next runScript(std::istream& input, const std::string& place, bool numbered)
+Next runScript(std::istream& input, const std::string& place, bool numbered, LineTaker take)
 {
     std::string line;
     for (unsigned long number = 1;; ++number) {
@@ -161,22 +233,25 @@ Next runScript(std::istream& input, const std::string& place, bool numbered)
         if (read == LineRead::end) {
             return Next::goOn;
         }
+        if (number == 1 && line.compare(0, byteOrderMark.size(), byteOrderMark) == 0) {
+            line.erase(0, byteOrderMark.size());
+        }
         const std::string where = numbered ? place + std::to_string(number) + ": " : "";
-        if (read == LineRead::tooLong) {
-            lastMoves = {};
-            refuse(where, tooLongReason());
-        } else if (runLine(line, false, where) == Next::quit) {
+        if (take(line, read == LineRead::tooLong, false, where) == Next::quit) {
             return Next::quit;
         }
     }
 }
 
 // The statements typed at a terminal, each after the prompt.
-void runTerminal()
+void runTerminal(LineTaker take)
 {
     startTyping(completeWithRoster);
-    std::cout << "map-explore: the lesson's roster of " << roster.size()
-              << " students; type help, or quit to end.\n";
+    std::ostream* shown = screenStream();
+    if (shown != nullptr) {
+        *shown << "map-explore: the lesson's roster of " << roster.size()
+               << " students; type help, or quit to end.\n";
+    }
     std::string line;
     while (true) {
         std::cout.flush();
@@ -186,75 +261,79 @@ void runTerminal()
         }
         if (typed == Typed::end) {
             // The shell's next prompt starts on a line of its own.
-            std::cout << '\n';
+            if (shown != nullptr) {
+                *shown << '\n' << std::flush;
+            }
             return;
         }
-        if (line.size() > maxLineBytes) {
-            lastMoves = {};
-            refuse("", tooLongReason());
-        } else if (runLine(line, true, "") == Next::quit) {
+        if (take(line, line.size() > maxLineBytes, true, "") == Next::quit) {
             return;
         }
     }
 }
 
-// A whole file of statements, or false with the reason in errno. A folder
-// opens as a file does: libstdc++ then throws at its first read, and libc++
-// reads it as empty, where only errno says why.
-bool readFile(const std::string& name, std::string& text)
+// Each file in turn, as if piped, - for standard input; one that cannot be
+// read is told of, and the next ones still run.
+int runFiles(const std::vector<std::string>& files, LineTaker take)
 {
-    std::ifstream file(name, std::ios::binary);
-    if (!file) {
-        return false;
-    }
-    errno = 0;
-    try {
-        text.assign(std::istreambuf_iterator<char>(file), {});
-    } catch (const std::ios_base::failure&) {
-        return false;
-    }
-    return errno != EISDIR;
-}
-
-// Each file in turn, as if piped; one that cannot be read ends the program.
-int runFiles(const std::vector<std::string>& files)
-{
+    bool failed = false;
     for (const std::string& name : files) {
-        std::string text;
-        if (!readFile(name, text)) {
-            return reportFailure(name + ": " + std::strerror(errno));
+        if (name == "-") {
+            if (runScript(std::cin, "line ", true, take) == Next::quit) {
+                break;
+            }
+            continue;
         }
-        std::istringstream lines(text);
-        if (runScript(lines, name + ":", true) == Next::quit) {
+        std::ifstream file(name, std::ios::binary);
+        if (!file) {
+            failed = true;
+            std::cerr << programPrefix << name << ": " << std::strerror(errno) << '\n';
+            continue;
+        }
+        // A folder opens as a file does: libstdc++ then fails its first
+        // read, and libc++ reads it as empty, where only errno says why.
+        errno = 0;
+        const Next next = runScript(file, name + ":", true, take);
+        if (file.bad() || errno == EISDIR) {
+            failed = true;
+            std::cerr << programPrefix << name << ": " << std::strerror(errno) << '\n';
+        }
+        if (next == Next::quit) {
             break;
         }
     }
-    return anyRefused ? 1 : 0;
+    return failed || anyRefused ? 1 : 0;
+}
+
+// The statements of standard input: typed at a terminal, or a file's or a
+// pipe's, whose refused lines make the status 1.
+int runStandardInput(LineTaker take)
+{
+    switch (standardInput()) {
+    case Input::terminal:
+        runTerminal(take);
+        return 0;
+    case Input::script:
+        runScript(std::cin, "line ", true, take);
+        return anyRefused ? 1 : 0;
+    case Input::page:
+        // The page shows each statement beside its answer: a line number
+        // would mean nothing to a learner who types one at a time.
+        runScript(std::cin, "", false, take);
+        return 0;
+    }
+    return 0;
 }
 
 // --cpp: the statements of standard input, or of the files in turn, written
-// out as one C++ program.
+// out as one C++ program, read a line at a time as when they run.
 int writeProgram(const std::vector<std::string>& files)
 {
-    std::string statements;
-    for (const std::string& name : files) {
-        std::string text;
-        if (!readFile(name, text)) {
-            return reportFailure(name + ": " + std::strerror(errno));
-        }
-        statements += text;
-        // A last line without its line end is a line of its own, as when
-        // the files are run: it must not run on into the next file's first.
-        if (!text.empty() && text.back() != '\n') {
-            statements += '\n';
-        }
-    }
-    if (files.empty()) {
-        statements.assign(std::istreambuf_iterator<char>(std::cin), {});
-    }
-    std::cout << cppProgram(statements);
+    program = startCppProgram();
+    const int status = files.empty() ? runStandardInput(writeLine) : runFiles(files, writeLine);
+    std::cout << finishCppProgram(program);
     std::cout.flush();
-    return 0;
+    return status != 0 || anyRefused ? 1 : 0;
 }
 
 // The command line: the options, then the files.
@@ -274,7 +353,7 @@ bool readOptions(const std::vector<std::string>& arguments, Options& options)
             options.files.push_back(argument);
         } else if (argument == "--") {
             optionsEnd = true;
-        } else if (argument == "--help") {
+        } else if (argument == "--help" || argument == "-h") {
             options.help = true;
         } else if (argument == "--version") {
             options.version = true;
@@ -306,37 +385,24 @@ try {
     }
     if (options.help) {
         printUsage();
+        // Flushed here, where a failed write still throws.
+        std::cout.flush();
         return 0;
     }
     if (options.version) {
-        std::cout << "map-explore " << version << '\n';
+        std::cout << "map-explore " << version << '\n' << std::flush;
         return 0;
     }
+    screen = typingScreen(options.cpp);
     if (options.cpp) {
         return writeProgram(options.files);
     }
 
     startRoster();
-    if (!options.files.empty()) {
-        const int status = runFiles(options.files);
-        std::cout.flush();
-        return status;
-    }
-    switch (standardInput()) {
-    case Input::terminal:
-        runTerminal();
-        break;
-    case Input::script:
-        runScript(std::cin, "line ", true);
-        break;
-    case Input::page:
-        // The page shows each statement beside its answer: a line number
-        // would mean nothing to a learner who types one at a time.
-        runScript(std::cin, "", false);
-        break;
-    }
+    const int status
+        = options.files.empty() ? runStandardInput(takeLine) : runFiles(options.files, takeLine);
     std::cout.flush();
-    return standardInput() == Input::script && anyRefused ? 1 : 0;
+    return status;
 } catch (const std::ios_base::failure&) {
     // errno still holds the cause that the failed write reported.
     return reportFailure(std::string("write error: ") + std::strerror(errno));

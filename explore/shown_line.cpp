@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,12 +44,12 @@ std::string shownLine(const std::string& line, std::size_t shownBytes)
     return whole ? shown : shown + "...";
 }
 
-std::size_t shownColumn(const std::string& line, std::size_t offset)
+std::size_t shownColumn(const std::string& line, std::size_t offset, std::size_t shownBytes)
 {
     std::size_t column = 0;
     std::size_t found = std::string::npos;
     const bool whole = walkShown(
-        line, shownBytesOnTerminal, [&](std::size_t pos, const std::string&, std::size_t columns) {
+        line, shownBytes, [&](std::size_t pos, const std::string&, std::size_t columns) {
             if (pos == offset) {
                 found = column;
             }
@@ -58,4 +59,59 @@ std::size_t shownColumn(const std::string& line, std::size_t offset)
         return column;
     }
     return found;
+}
+
+ShownAround shownAround(const std::string& line, std::size_t offset, std::size_t columns)
+{
+    // Each piece shown, with the byte it starts at and its width.
+    struct Piece {
+        std::size_t pos;
+        std::string text;
+        std::size_t columns;
+    };
+    std::vector<Piece> pieces;
+    walkShown(
+        line, line.size(), [&pieces](std::size_t pos, const std::string& text, std::size_t width) {
+            pieces.push_back({pos, text, width});
+        });
+    // The end of the line is a place of its own, one column wide.
+    pieces.push_back({line.size(), " ", 1});
+    std::size_t at = 0;
+    while (at + 1 < pieces.size() && pieces[at + 1].pos <= offset) {
+        ++at;
+    }
+    // The window grows from the caret's piece, to the left first so that
+    // what led up to it shows, within the width less the marks of a cut.
+    const std::string cut = "...";
+    const std::size_t room = columns > 2 * cut.size() + 1 ? columns - 2 * cut.size() - 1 : 1;
+    std::size_t first = at;
+    std::size_t last = at;
+    std::size_t used = pieces[at].columns;
+    while (first > 0 && used + pieces[first - 1].columns <= room * 2 / 3) {
+        --first;
+        used += pieces[first].columns;
+    }
+    while (last + 1 < pieces.size() && used + pieces[last + 1].columns <= room) {
+        ++last;
+        used += pieces[last].columns;
+    }
+    while (first > 0 && used + pieces[first - 1].columns <= room) {
+        --first;
+        used += pieces[first].columns;
+    }
+    ShownAround around;
+    if (first > 0) {
+        around.text = cut;
+        around.caret = cut.size();
+    }
+    for (std::size_t i = first; i <= last; ++i) {
+        if (i < at) {
+            around.caret += pieces[i].columns;
+        }
+        around.text += i + 1 == pieces.size() ? "" : pieces[i].text;
+    }
+    if (last + 1 < pieces.size() - 1) {
+        around.text += cut;
+    }
+    return around;
 }

@@ -4,6 +4,7 @@
 
 #include "completion.h"
 
+#include <cstddef>
 #include <string>
 
 // Where the statements come from.
@@ -14,6 +15,19 @@ enum class Input {
 };
 
 Input standardInput();
+
+// Where the learner sees the greeting, the prompts and the line as it is
+// typed: a terminal, never a file. Standard output when it is the terminal;
+// otherwise standard error when that is (as when the answers or --cpp's
+// program go to a file); otherwise nowhere, and the line is read unseen.
+enum class Screen { standardOutput, standardError, none };
+
+// Works out the screen, once, before startTyping; `outputIsTheProgram` for
+// --cpp, whose standard output is the program alone.
+Screen typingScreen(bool outputIsTheProgram);
+
+// The screen's width in columns, read afresh each time (80 when unknown).
+std::size_t screenColumns();
 
 // The keys that edit a line here, a few lines for help and --help, each
 // ending in a line end.

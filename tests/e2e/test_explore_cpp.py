@@ -27,8 +27,10 @@ def answers(output):
 
 def program_for(explore, statements):
     result = explore.run(["--cpp"], stdin=statements)
-    assert result.stderr == b""
-    assert result.returncode == 0
+    # A refused line is told of, and ends in status 1, as when it runs.
+    run = explore.run(stdin=statements)
+    assert result.stderr == run.stderr
+    assert result.returncode == run.returncode
     return result.stdout
 
 
@@ -80,7 +82,9 @@ def test_each_accepted_statement_is_written_as_typed_and_each_refused_one_as_a_c
     for typed in ['roster . find ( "Say \\"hi\\" \\\\o/" )', 'roster.try_emplace("Ines Roth", \'\\\\\')',
                   'roster.at("Milo Ferris") = \'A\'', "roster.clear();", "displayRoster();"]:
         assert typed in main, typed
-    assert '    // Refused by map-explore, not understood: roster.fnd("Bea Okon");\n' in main
+    assert ("    // Refused by map-explore: `fnd` is not a member"
+            " that map-explore knows; did you mean `find`?\n"
+            '    //   roster.fnd("Bea Okon");\n') in main
     assert "printHelp();" in main
     # Nothing after quit was read.
     assert main.rindex("roster.size()") < main.index("// quit")

@@ -149,7 +149,8 @@ def test_tab_completes_a_form_and_a_name(screen):
     # More than one form fits: Tab completes what they share and lists them.
     keys.type("roster.in")
     keys.press("Tab")
-    keys.wait_for_end(["roster.insert({  roster.insert_or_assign(", PROMPT + "roster.insert"])
+    keys.wait_for_end(["roster.insert({" + " " * 11 + "roster.insert_or_assign(",
+                       PROMPT + "roster.insert"])
     keys.type('_')
     keys.press("Tab")
     keys.type('"Dar')
@@ -176,9 +177,8 @@ def test_ctrl_c_drops_the_line_and_keeps_the_map_and_ctrl_d_ends(screen):
     # A refusal on a terminal: the reason, and a caret under the byte.
     keys.type("roster.szie();")
     keys.enter("roster.szie();", [
-        "map-explore: `roster.szie();`: `szie` is not a member that map-explore knows;"
-        " did you mean `size`?",
-        " " * len("map-explore: `roster.") + "^"])
+        " " * len(PROMPT + "roster.") + "^",
+        "map-explore: `szie` is not a member that map-explore knows; did you mean `size`?"])
     assert ended(terminal) == 0
 
 
@@ -274,3 +274,133 @@ def test_help_at_a_terminal_names_the_keys_after_the_forms(screen):
         "line; Ctrl-D ends.",
         "map-explore --help shows the options.",
         PROMPT.rstrip()])
+
+
+def test_ctrl_r_finds_a_line_to_edit_and_ctrl_g_gives_the_line_back(screen):
+    terminal = screen()
+    keys = terminal.keys
+    keys.type('roster.count("Hanne Solberg");')
+    keys.enter('roster.count("Hanne Solberg");', ["1", compared("Milo Ferris", "Hanne Solberg",
+                                                              "Bea Okon", "Dario Venn")])
+    keys.type("roster.size();")
+    keys.enter("roster.size();", ["6"])
+    # The search says what it is, as bash's and python3's do.
+    keys.press("C-r")
+    keys.type("Solberg")
+    keys.wait_for_end(["(reverse-i-search)`Solberg': roster.count(\"Hanne Solberg\");"])
+    # Left leaves it with the line found, the cursor one before the match.
+    keys.press("Left")
+    keys.wait_for_end([PROMPT + 'roster.count("Hanne Solberg");'])
+    keys.type("X")
+    keys.enter('roster.count("HanneX Solberg");', ["0", compared("Milo Ferris", "Hanne Solberg",
+                                                               "Kwame Ito")])
+    # Ctrl-G gives back the line as it was before the search.
+    keys.type("roster.em")
+    keys.press("C-r")
+    keys.type("size")
+    keys.wait_for_end(["(reverse-i-search)`size': roster.size();"])
+    keys.press("C-g")
+    keys.wait_for_end([PROMPT + "roster.em"])
+    # Nothing found: the search says so, still showing the last line that
+    # held what was typed so far; Esc keeps that line to edit.
+    keys.press("C-u", "C-r")
+    keys.type("nowhere")
+    keys.wait_for_end(["(failed reverse-i-search)`nowhere': roster.count(\"HanneX Solberg\");"])
+    keys.press("Escape")
+    keys.wait_for_end([PROMPT + 'roster.count("HanneX Solberg");'])
+    assert ended(terminal) == 0
+
+
+def fill_roster(keys, count):
+    for number in range(count):
+        keys.type(f'roster["Student Number {number:02d}"] = \'C\'')
+        keys.press("Enter")
+    keys.type("roster.size();")
+    keys.enter("roster.size();", ["100"])
+
+
+@pytest.mark.parametrize("columns", [40, 80])
+def test_tab_lists_its_choices_in_columns_that_fit_and_asks_past_a_screenful(screen, columns):
+    terminal = screen()
+    terminal.tmux("resize-window", "-x", str(columns), "-y", "24")
+    keys = terminal.keys
+    keys.press("C-l")
+    keys.type("roster.")
+    keys.press("Tab")
+    keys.wait_for_end([PROMPT + "roster."])
+    forms = ["roster.at(", "roster.clear();", "roster.count(", "roster.emplace(",
+             "roster.empty();", "roster.erase(", "roster.find(", "roster.insert({",
+             "roster.insert_or_assign(", "roster.lower_bound(", "roster.size();",
+             "roster.try_emplace(", "roster.upper_bound("]
+    rows = terminal.screen()[1:-1]
+    # Each row holds whole choices only, and all of them are there, in order
+    # down each column.
+    listed = [choice for row in rows for choice in row.split()]
+    assert sorted(listed) == forms, rows
+    assert all(len(row) <= columns for row in rows)
+    assert [row.split()[0] for row in rows] == forms[:len(rows)]
+
+    keys.press("C-u")
+    fill_roster(keys, 94)
+    keys.press("C-l")
+    keys.type('roster.find("')
+    keys.press("Tab")
+    keys.wait_for_end([PROMPT + 'roster.find("', "Display all 100 possibilities? (y or n)"])
+    keys.type("y")
+    keys.wait_for_end([PROMPT + 'roster.find("'])
+    names = {f"Student Number {n:02d}" for n in range(94)} | {
+        "Tessa Quill", "Bea Okon", "Milo Ferris", "Hanne Solberg", "Kwame Ito", "Dario Venn"}
+    shown = terminal.screen()[:-1]
+    question = "Display all 100 possibilities? (y or n)"
+    rows = shown[shown.index(question) + 1:] if question in shown else shown
+    # No name is split across rows: each row is whole names, two spaces apart.
+    for row in rows:
+        assert all(part.strip() in names for part in row.split("  ") if part.strip()), row
+    assert rows[-1].split("  ")[-1].strip() == "Tessa Quill"
+    # Any key but y shows nothing.
+    keys.press("Tab")
+    keys.wait_for_end(["Display all 100 possibilities? (y or n)"])
+    keys.type("n")
+    keys.wait_for_end(["Display all 100 possibilities? (y or n)", PROMPT + 'roster.find("'])
+
+
+LONG = "roster.insert_or_assign(\"Hanne Solberg Abcdefgh Ijklmn\", 'Z') + roster.size();"
+
+
+@pytest.mark.parametrize("columns", [100, 40])
+def test_the_caret_stands_under_the_byte_past_the_sixtieth(screen, columns):
+    terminal = screen()
+    terminal.tmux("resize-window", "-x", str(columns), "-y", "24")
+    keys = terminal.keys
+    keys.press("C-l")
+    keys.type(LONG)
+    keys.press("Enter")
+    reason = "map-explore: `+` after a whole statement: a statement ends at `;`"
+    keys.wait_for_end([reason[:columns]] + ([reason[columns:]] if len(reason) > columns else [])
+                      + [PROMPT.rstrip()])
+    rows = terminal.screen()
+    caret = next(row for row in rows if row.strip() == "^")
+    above = rows[rows.index(caret) - 1]
+    # Under the typed line when it fits a row, under a copy of it otherwise.
+    if columns == 100:
+        assert above == PROMPT + LONG
+    else:
+        assert len(above) < columns and "+ roster" in above
+    assert above[len(caret) - 1] == "+"
+
+
+def test_the_line_is_drawn_anew_when_the_window_narrows(screen):
+    terminal = screen()
+    terminal.tmux("resize-window", "-x", "80", "-y", "24")
+    keys = terminal.keys
+    line = "roster.insert_or_assign(\"Hanne Solberg\", 'Z'); // a long line to wrap around it"
+    keys.type(line)
+    keys.wait_for_end([(PROMPT + line)[:80], (PROMPT + line)[80:]])
+    terminal.tmux("resize-window", "-x", "40", "-y", "12")
+    whole = PROMPT + line
+    keys.wait_for_end([whole[n:n + 40] for n in range(0, len(whole), 40)])
+    keys.press("Enter")
+    deadline = time.monotonic() + terminal.lesson.patience.output
+    while "{{\"Hanne Solberg\", 'Z'}, false}" not in terminal.screen():
+        assert time.monotonic() < deadline, terminal.screen()
+        time.sleep(0.05)

@@ -56,9 +56,9 @@ FILE_CASES = {
     "quit in a file ends the program": (
         {"first.txt": b"roster.size();\nquit\nroster.clear();\n", "second.txt": b"roster.size();\n"},
         ["first.txt", "second.txt"], [b"6"], [], 0),
-    "a missing file ends the program": (
+    "a missing file is told of and the next still run": (
         {"first.txt": b"roster.size();\n"},
-        ["first.txt", "missing.txt", "first.txt"], [b"6"],
+        ["first.txt", "missing.txt", "first.txt"], [b"6", b"6"],
         [b"map-explore: missing.txt: No such file or directory"], 1),
     "a name after -- is a file": (
         {"-x.txt": b"roster.size();\n"}, ["--", "-x.txt"], [b"6"], [], 0),

@@ -10,6 +10,16 @@ Input standardInput()
     return Input::page;
 }
 
+Screen typingScreen(bool /*outputIsTheProgram*/)
+{
+    return Screen::none;
+}
+
+std::size_t screenColumns()
+{
+    return 80;
+}
+
 const char* typingKeys()
 {
     return "";

@@ -308,6 +308,8 @@ def test_ctrl_r_finds_a_line_to_edit_and_ctrl_g_gives_the_line_back(screen):
     keys.wait_for_end(["(failed reverse-i-search)`nowhere': roster.count(\"HanneX Solberg\");"])
     keys.press("Escape")
     keys.wait_for_end([PROMPT + 'roster.count("HanneX Solberg");'])
+    keys.press("C-e", "C-u")
+    keys.wait_for_end([PROMPT.rstrip()])
     assert ended(terminal) == 0
 
 
@@ -404,3 +406,34 @@ def test_the_line_is_drawn_anew_when_the_window_narrows(screen):
     while "{{\"Hanne Solberg\", 'Z'}, false}" not in terminal.screen():
         assert time.monotonic() < deadline, terminal.screen()
         time.sleep(0.05)
+
+
+def test_with_the_answers_in_a_pipe_the_line_is_still_edited(explore, tmp_path):
+    if shutil.which("tmux") is None:
+        pytest.fail("tmux is not installed (Debian package tmux)")
+    if not explore.native:
+        pytest.skip("libedit's keys are tested natively")
+    # The answers go through `cat`; the greeting, the prompt and the line
+    # being edited go to the terminal on standard error.
+    terminal = Terminal(Run(explore, tmp_path / "state"), tmp_path, "xterm-256color",
+                        piped=True, shell="bash")
+    try:
+        terminal.keys = Keys(terminal)
+        terminal.keys.wait_for_end([GREETING, PROMPT.rstrip()])
+        # The answers come through `cat` in their own time, maybe after the
+        # next prompt: only their count is waited for.
+        def answers():
+            return sum(row.endswith("6") for row in terminal.screen()[1:])
+        terminal.keys.type("roster.size();")
+        terminal.keys.press("Enter")
+        deadline = time.monotonic() + terminal.lesson.patience.output
+        while answers() < 1 and time.monotonic() < deadline:
+            time.sleep(0.05)
+        # Up recalls the line: editing works with the output in a pipe.
+        terminal.keys.press("Up", "Enter")
+        while answers() < 2 and time.monotonic() < deadline:
+            time.sleep(0.05)
+        assert answers() == 2, terminal.screen()
+        assert ended(terminal) == 0
+    finally:
+        terminal.close()

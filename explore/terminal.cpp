@@ -722,10 +722,10 @@ void bind(const char* key, const char* function)
 
 const char* typingKeys()
 {
-    return "Keys: Left, Right, Home, End, Ctrl-A, Ctrl-E, Backspace, Delete, Ctrl-K, Ctrl-U and\n"
-           "Ctrl-W edit the line; Up and Down go through earlier lines, Ctrl-R searches them;\n"
-           "Tab completes a statement or a name; Ctrl-L clears the screen; Ctrl-C drops the\n"
-           "line; Ctrl-D ends.\n";
+    return "Keys: Left, Right, Home, End, Ctrl-A, Ctrl-E, Backspace, Delete, Ctrl-K,\n"
+           "Ctrl-U and Ctrl-W edit the line; Up and Down go through earlier lines; Ctrl-R\n"
+           "searches them, and Ctrl-G gives the line back; Tab completes a statement or a\n"
+           "name; Ctrl-L clears the screen; Ctrl-C drops the line; Ctrl-D ends.\n";
 }
 
 void startTyping(Completion (*complete)(const std::string&))
@@ -814,9 +814,9 @@ Typed readTyped(const char* prompt, std::string& line)
 
 const char* typingKeys()
 {
-    return "Keys: the terminal's own: Backspace, Ctrl-U and Ctrl-W; Ctrl-C drops the line;\n"
-           "Ctrl-D ends. This map-explore was built without libedit: no arrows, history\n"
-           "or Tab (see the README).\n";
+    return "Keys: the terminal's own: Backspace, Ctrl-U and Ctrl-W; Ctrl-C drops the\n"
+           "line; Ctrl-D ends. This map-explore was built without libedit: no arrows,\n"
+           "history or Tab (see the README).\n";
 }
 
 void startTyping(Completion (* /*complete*/)(const std::string&))

@@ -92,6 +92,7 @@ const std::vector<LineCase> lineCases{
     {"exit", Action::quit, "", '\0'},
     {"quit()", Action::quit, "", '\0'},
     {"exit();", Action::quit, "", '\0'},
+    {"help()", Action::help, "", '\0'},
 
     // Lines that are not understood.
     bad(";"),
@@ -107,7 +108,6 @@ const std::vector<LineCase> lineCases{
     bad("roster->size();"),
     bad("std::cout << roster.size();"),
     bad("roster.clear()."),
-    bad("help()"),
     bad("help me"),
     bad("HELP"),
     bad(R"(roster.find(X);)"),

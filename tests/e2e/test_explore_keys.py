@@ -268,10 +268,10 @@ def test_help_at_a_terminal_names_the_keys_after_the_forms(screen):
     terminal.keys.wait_for_end([
         "displayRoster();", "help", "quit",
         "moves: after a statement that attaches or removes a node, how the tree rebalanced",
-        "Keys: Left, Right, Home, End, Ctrl-A, Ctrl-E, Backspace, Delete, Ctrl-K, Ctrl-U and",
-        "Ctrl-W edit the line; Up and Down go through earlier lines, Ctrl-R searches them;",
-        "Tab completes a statement or a name; Ctrl-L clears the screen; Ctrl-C drops the",
-        "line; Ctrl-D ends.",
+        "Keys: Left, Right, Home, End, Ctrl-A, Ctrl-E, Backspace, Delete, Ctrl-K,",
+        "Ctrl-U and Ctrl-W edit the line; Up and Down go through earlier lines; Ctrl-R",
+        "searches them, and Ctrl-G gives the line back; Tab completes a statement or a",
+        "name; Ctrl-L clears the screen; Ctrl-C drops the line; Ctrl-D ends.",
         "map-explore --help shows the options.",
         PROMPT.rstrip()])
 

@@ -2,6 +2,9 @@
 statement files named on the command line, and the exit statuses, the same
 natively and for the exe under Wine."""
 
+import os
+import subprocess
+import time
 from pathlib import Path
 
 import pytest
@@ -150,3 +153,36 @@ def test_options_and_statuses(explore, tmp_path, args, stdin, output, first, err
 def test_help_fits_80_columns(explore):
     shown = lines(explore, explore.run(["--help"]).stdout)
     assert [line for line in shown if len(line) > 80] == []
+
+
+@pytest.mark.parametrize("args", [[], ["--cpp"]], ids=["run", "--cpp"])
+def test_a_200_mb_line_in_a_file_costs_no_more_memory_than_a_short_one(explore, tmp_path, args):
+    if not explore.native:
+        pytest.skip("the resident memory is measured natively")
+    big = tmp_path / "big.txt"
+    with open(big, "wb") as file:
+        file.write(b"roster.size();\n")
+        chunk = b"x" * (1 << 20)
+        for _ in range(200):
+            file.write(chunk)
+        file.write(b"\nroster.size();\n")
+    process = subprocess.Popen(explore.command + args + [str(big)], stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE)
+    # The peak resident memory of the program itself, as Linux keeps it,
+    # read until the program ends (its high-water mark only ever grows).
+    peak = 0
+    while process.poll() is None:
+        try:
+            status = Path(f"/proc/{process.pid}/status").read_text()
+        except OSError:
+            break
+        for line in status.splitlines():
+            if line.startswith("VmHWM:"):
+                peak = max(peak, int(line.split()[1]))
+        time.sleep(0.01)
+    said = process.stderr.read()
+    process.wait()
+    assert said == b"map-explore: " + str(big).encode() + (
+        b":2: line too long: a line holds at most 200 bytes\n")
+    assert process.returncode == 1
+    assert 0 < peak <= 16 * 1024, f"{peak} kB resident"

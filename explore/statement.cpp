@@ -194,6 +194,10 @@ bool readTokens(
         } else if (line.compare(pos, 2, "//") == 0) {
             commentAt = pos;
             break;
+        } else if (line.compare(pos, 2, "/*") == 0) {
+            // A comment of C's kind could run on over the lines below.
+            refusal = {"map-explore takes `//` comments, to the end of the line, not `/*`", pos};
+            return false;
         } else if (isWordPart(byte)) {
             const bool number = isDigit(byte);
             while (pos < line.size() && isWordPart(line[pos])) {

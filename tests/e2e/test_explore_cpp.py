@@ -147,3 +147,31 @@ def test_hostile_lines_still_give_a_program_with_map_explores_answers(
 def test_the_program_does_not_depend_on_how_the_lines_end(explore):
     lines = (HERE / "explore_session.txt").read_bytes()
     assert program_for(explore, lines) == program_for(explore, lines.replace(b"\n", b"\r\n"))
+
+
+@pytest.mark.parametrize("compiler", ["g++", "clang++"])
+def test_trailing_comments_trigraphs_and_refused_lines_give_a_program_that_compiles(
+        explore, request, compiler, tmp_path):
+    if explore.eol != b"\n":
+        pytest.skip("the program is compiled here, for this machine")
+    session = (HERE / "explore_cpp_hostile.txt").read_bytes()
+    # program_for checks that --cpp exits 1, as the refused lines make the run.
+    program = program_for(explore, session)
+    expected = explore.run(stdin=session)
+    assert expected.returncode == 1
+    printed = build_and_run(compiler, program, tmp_path)
+    if request.config.getoption("--library") == "libstdc++":
+        assert answers(printed) == answers(expected.stdout)
+    text = program.decode()
+    # Each learner's comment stays a comment after its statement.
+    assert "    printCount(roster.size()); // a trailing comment\n" in text
+    assert "    printGrade(roster[\"Q\"] = 'B'); // x\n" in text
+    # Each refused line's comment gives map-explore's own reason for it.
+    reasons = [line.split(": ", 2)[2] for line in expected.stderr.decode().splitlines()]
+    comments = [line.split("// Refused by map-explore: ", 1)[1] for line in text.splitlines()
+                if "// Refused by map-explore: " in line]
+    assert len(comments) == len(reasons) > 0
+    for comment, reason in zip(comments, reasons):
+        assert reason.endswith(comment), (reason, comment)
+    assert "a name holds at most 40 bytes; this one has 66" in comments
+    assert "line too long: a line holds at most 200 bytes" in comments

@@ -437,3 +437,55 @@ def test_with_the_answers_in_a_pipe_the_line_is_still_edited(explore, tmp_path):
         assert ended(terminal) == 0
     finally:
         terminal.close()
+
+
+def test_two_sessions_at_once_keep_both_sessions_lines(screen, tmp_path):
+    first = screen()
+    second = screen()
+    first.keys.type("roster.size();")
+    first.keys.enter("roster.size();", ["6"])
+    second.keys.type("roster.empty();")
+    second.keys.enter("roster.empty();", ["false"])
+    first.keys.type('roster.count("Bea Okon");')
+    first.keys.enter('roster.count("Bea Okon");', ["1", compared("Milo Ferris", "Hanne Solberg",
+                                                                "Bea Okon")])
+    # The one that started first ends last: the other's line is kept.
+    assert ended(second) == 0
+    assert ended(first) == 0
+    kept = (tmp_path / "state/map-explore/history").read_text().splitlines()
+    assert kept == ["_HiStOrY_V2_", "roster.size();", "roster.empty();",
+                    'roster.count("Bea\\040Okon");']
+    third = screen()
+    third.keys.press("Up", "Up")
+    third.keys.enter("roster.empty();", ["false"])
+
+
+class Homeless:
+    """map-explore with neither HOME nor XDG_STATE_HOME: nowhere to keep a history."""
+
+    def __init__(self, explore):
+        self.command = ["env", "-u", "HOME", "-u", "XDG_STATE_HOME", "LANG=C.UTF-8"
+                        ] + explore.command
+        self.patience = explore.patience
+
+
+def test_without_a_home_the_history_says_once_that_it_is_not_kept(explore, tmp_path):
+    if shutil.which("tmux") is None:
+        pytest.fail("tmux is not installed (Debian package tmux)")
+    if not explore.native:
+        pytest.skip("libedit's history is tested natively")
+    terminal = Terminal(Homeless(explore), tmp_path, "xterm-256color", piped=False, shell="bash")
+    try:
+        terminal.keys = Keys(terminal)
+        terminal.keys.wait_for_end([GREETING, PROMPT.rstrip()])
+        terminal.keys.type("roster.size();")
+        terminal.keys.enter("roster.size();", ["6"])
+        terminal.keys.type("roster.size();")
+        terminal.keys.enter("roster.size();", ["6"])
+        shown = terminal.screen()
+        assert shown[0] == ("map-explore: neither XDG_STATE_HOME nor HOME names a folder;"
+                            " the history is not kept")
+        assert "".join(shown).count("the history is not kept") == 1
+        assert ended(terminal) == 0
+    finally:
+        terminal.close()

@@ -138,6 +138,8 @@ HABITS = {
                b"`Roster`: C++ tells capitals from small letters; did you mean `roster`?"),
     "a bare roster": (b"roster", b"`roster` alone is the map: try displayRoster(); or roster.size();"),
     "a grade of two characters": (b"roster[\"Bea Okon\"] = 'AB';", ONE_GRADE),
+    "a comment of C's kind": (b"roster.size(); /* the size */",
+                              b"map-explore takes `//` comments, to the end of the line, not `/*`"),
     "at() with a name for a grade": (b'roster.at("Bea Okon") = "A";',
                                      b"expected a grade in single quotes, such as 'A'"),
 }

@@ -333,7 +333,7 @@ int writeProgram(const std::vector<std::string>& files)
     const int status = files.empty() ? runStandardInput(writeLine) : runFiles(files, writeLine);
     std::cout << finishCppProgram(program);
     std::cout.flush();
-    return status != 0 || anyRefused ? 1 : 0;
+    return status;
 }
 
 // The command line: the options, then the files.

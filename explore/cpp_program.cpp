@@ -431,7 +431,7 @@ std::string addCppLine(CppWriting& writing, const std::string& line, bool tooLon
     std::set<std::string>& names = writing.names;
     if (insertsAMissingName(statement.action) && names.size() >= maxEntries
         && names.count(statement.name) == 0) {
-        const std::string reason = "the roster is full (" + std::to_string(maxEntries)
+        std::string reason = "the roster is full (" + std::to_string(maxEntries)
             + " entries); nothing was inserted";
         writing.body += refusedLine(reason, line, maxLineBytes);
         return reason;

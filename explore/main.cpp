@@ -130,18 +130,18 @@ std::ostream* screenStream()
 // row and shows as typed; otherwise under a copy of the line (around that
 // byte when it is wider than the window) on a row of its own. The reason
 // comes after the caret, so that however it wraps the caret stays put.
-void refuseTyped(const std::string& line, std::size_t at, const std::string& reason)
+void refuseTyped(const std::string& line, std::size_t offset, const std::string& reason)
 {
     std::cout.flush();
     const std::size_t columns = screenColumns();
     const std::string shown = shownLine(line, maxLineBytes);
     const std::size_t promptColumns = std::string(prompt).size();
-    const std::size_t caret = shownColumn(line, at, maxLineBytes);
+    const std::size_t caret = wholeLineColumn(line, offset);
     if (screen != Screen::none && shown == line && caret != std::string::npos
         && promptColumns + shown.size() < columns) {
         std::cerr << std::string(promptColumns + caret, ' ') << "^\n";
     } else {
-        const ShownAround around = shownAround(line, at, columns - 1);
+        const ShownAround around = shownAround(columns - 1, line, offset);
         std::cerr << around.text << '\n' << std::string(around.caret, ' ') << "^\n";
     }
     refuse("", reason);
@@ -394,11 +394,13 @@ try {
         return 0;
     }
     screen = typingScreen(options.cpp);
+    // The roster that a terminal's greeting counts and Tab completes from,
+    // --cpp's too.
+    startRoster();
     if (options.cpp) {
         return writeProgram(options.files);
     }
 
-    startRoster();
     const int status
         = options.files.empty() ? runStandardInput(takeLine) : runFiles(options.files, takeLine);
     std::cout.flush();

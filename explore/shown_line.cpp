@@ -44,7 +44,10 @@ std::string shownLine(const std::string& line, std::size_t shownBytes)
     return whole ? shown : shown + "...";
 }
 
-std::size_t shownColumn(const std::string& line, std::size_t offset, std::size_t shownBytes)
+namespace {
+
+// The column of shownLine(line, shownBytes) at which the byte at `offset` is shown.
+std::size_t columnIn(std::size_t shownBytes, const std::string& line, std::size_t offset)
 {
     std::size_t column = 0;
     std::size_t found = std::string::npos;
@@ -61,7 +64,19 @@ std::size_t shownColumn(const std::string& line, std::size_t offset, std::size_t
     return found;
 }
 
-ShownAround shownAround(const std::string& line, std::size_t offset, std::size_t columns)
+} // namespace
+
+std::size_t shownColumn(const std::string& line, std::size_t offset)
+{
+    return columnIn(shownBytesOnTerminal, line, offset);
+}
+
+std::size_t wholeLineColumn(const std::string& line, std::size_t offset)
+{
+    return columnIn(line.size(), line, offset);
+}
+
+ShownAround shownAround(std::size_t columns, const std::string& line, std::size_t offset)
 {
     // Each piece shown, with the byte it starts at and its width.
     struct Piece {
@@ -76,17 +91,17 @@ ShownAround shownAround(const std::string& line, std::size_t offset, std::size_t
         });
     // The end of the line is a place of its own, one column wide.
     pieces.push_back({line.size(), " ", 1});
-    std::size_t at = 0;
-    while (at + 1 < pieces.size() && pieces[at + 1].pos <= offset) {
-        ++at;
+    std::size_t caretPiece = 0;
+    while (caretPiece + 1 < pieces.size() && pieces[caretPiece + 1].pos <= offset) {
+        ++caretPiece;
     }
     // The window grows from the caret's piece, to the left first so that
     // what led up to it shows, within the width less the marks of a cut.
     const std::string cut = "...";
     const std::size_t room = columns > 2 * cut.size() + 1 ? columns - 2 * cut.size() - 1 : 1;
-    std::size_t first = at;
-    std::size_t last = at;
-    std::size_t used = pieces[at].columns;
+    std::size_t first = caretPiece;
+    std::size_t last = caretPiece;
+    std::size_t used = pieces[caretPiece].columns;
     while (first > 0 && used + pieces[first - 1].columns <= room * 2 / 3) {
         --first;
         used += pieces[first].columns;
@@ -105,7 +120,7 @@ ShownAround shownAround(const std::string& line, std::size_t offset, std::size_t
         around.caret = cut.size();
     }
     for (std::size_t i = first; i <= last; ++i) {
-        if (i < at) {
+        if (i < caretPiece) {
             around.caret += pieces[i].columns;
         }
         around.text += i + 1 == pieces.size() ? "" : pieces[i].text;

@@ -12,11 +12,14 @@
 constexpr std::size_t shownBytesOnTerminal = 60;
 std::string shownLine(const std::string& line, std::size_t shownBytes = shownBytesOnTerminal);
 
-// The column of shownLine(line, shownBytes) at which the line's byte at `offset` is
+// The column of shownLine(line) at which the line's byte at `offset` is
 // shown (line.size() for the end of the line), or std::string::npos when
 // the cut left it out.
-std::size_t shownColumn(
-    const std::string& line, std::size_t offset, std::size_t shownBytes = shownBytesOnTerminal);
+std::size_t shownColumn(const std::string& line, std::size_t offset);
+
+// The same column in the whole line, however long, as
+// shownLine(line, line.size()) shows it.
+std::size_t wholeLineColumn(const std::string& line, std::size_t offset);
 
 // The line as shownLine shows it, in a window of at most `columns` columns
 // around its byte at `offset` (the line's length for its end), "..." where
@@ -25,4 +28,4 @@ struct ShownAround {
     std::string text;
     std::size_t caret = 0;
 };
-ShownAround shownAround(const std::string& line, std::size_t offset, std::size_t columns);
+ShownAround shownAround(std::size_t columns, const std::string& line, std::size_t offset);

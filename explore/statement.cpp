@@ -142,6 +142,21 @@ bool readGrade(const std::string& line, std::size_t& pos, char& grade, Refusal& 
     return true;
 }
 
+// The grade literal that starts at `pos`, added to the tokens.
+bool readGradeToken(
+    const std::string& line, std::size_t& pos, std::vector<Token>& tokens, Refusal& refusal)
+{
+    const std::size_t start = pos;
+    ++pos;
+    char grade = '\0';
+    const std::string before = tokens.empty() ? "" : tokens.back().text;
+    if (!readGrade(line, pos, grade, refusal, before)) {
+        return false;
+    }
+    tokens.push_back({TokenKind::grade, std::string(1, grade), start});
+    return true;
+}
+
 bool isWordStart(char byte)
 {
     return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || byte == '_';
@@ -157,6 +172,11 @@ bool isWordPart(char byte)
     return isWordStart(byte) || isDigit(byte);
 }
 
+bool contains(const std::vector<std::string>& words, const std::string& word)
+{
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
 // What a byte outside quotes that starts no token is.
 Refusal strayByte(const std::string& line, std::size_t pos)
 {
@@ -169,10 +189,9 @@ Refusal strayByte(const std::string& line, std::size_t pos)
     }
     const std::string character = line.substr(pos, length);
     // Slides and word processors turn typed quotes into these.
-    for (const char* curly : {"\u201C", "\u201D", "\u201E", "\u2018", "\u2019"}) {
-        if (character == curly) {
-            return {"`" + character + "` is a curly quote: use straight quotes", pos};
-        }
+    const std::vector<std::string> curlyQuotes{"\u201C", "\u201D", "\u201E", "\u2018", "\u2019"};
+    if (contains(curlyQuotes, character)) {
+        return {"`" + character + "` is a curly quote: use straight quotes", pos};
     }
     return {"`" + character + "` belongs only inside a name's quotes", pos};
 }
@@ -194,10 +213,7 @@ bool readTokens(
         } else if (line.compare(pos, 2, "//") == 0) {
             commentAt = pos;
             break;
-        } else if (line.compare(pos, 2, "/*") == 0) {
-            // A comment of C's kind could run on over the lines below.
-            refusal = {"map-explore takes `//` comments, to the end of the line, not `/*`", pos};
-            return false;
+
         } else if (isWordPart(byte)) {
             const bool number = isDigit(byte);
             while (pos < line.size() && isWordPart(line[pos])) {
@@ -213,13 +229,9 @@ bool readTokens(
             }
             tokens.push_back(token);
         } else if (byte == '\'') {
-            ++pos;
-            char grade = '\0';
-            const std::string before = tokens.empty() ? "" : tokens.back().text;
-            if (!readGrade(line, pos, grade, refusal, before)) {
+            if (!readGradeToken(line, pos, tokens, refusal)) {
                 return false;
             }
-            tokens.push_back({TokenKind::grade, std::string(1, grade), start});
         } else if (isAsciiPrintable(byteAt(line, pos))) {
             tokens.push_back({TokenKind::mark, std::string(1, byte), start});
             ++pos;
@@ -308,11 +320,9 @@ std::string nearestWord(const std::string& word, const std::vector<std::string>&
 
 std::string lowerCase(std::string word)
 {
-    for (char& byte : word) {
-        if (byte >= 'A' && byte <= 'Z') {
-            byte = static_cast<char>(byte - 'A' + 'a');
-        }
-    }
+    std::transform(word.begin(), word.end(), word.begin(), [](char byte) {
+        return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
+    });
     return word;
 }
 
@@ -320,11 +330,13 @@ std::string unknownWord(const std::string& word, const std::string& what,
     const std::vector<std::string>& known, const std::string& otherwise)
 {
     const std::string nearest = nearestWord(word, known);
-    for (const std::string& candidate : known) {
-        if (lowerCase(word) == lowerCase(candidate)) {
-            return "`" + word + "`: C++ tells capitals from small letters; did you mean `"
-                + candidate + "`?";
-        }
+    const auto capitals = std::find_if(known.begin(), known.end(),
+        [&word](const std::string& candidate) { return lowerCase(word) == lowerCase(candidate); });
+    if (capitals != known.end()) {
+        std::string reason = "`" + word;
+        reason += "`: C++ tells capitals from small letters; did you mean `";
+        reason += *capitals;
+        return reason + "`?";
     }
     return "`" + word + "` is not " + what + " that map-explore knows; "
         + (nearest.empty() ? otherwise : "did you mean `" + nearest + "`?");
@@ -339,11 +351,6 @@ const std::vector<std::string> otherMapMembers{"begin", "end", "cbegin", "cend",
 // give them, such as try_emplace("Bob").
 const std::vector<std::string> membersWithOtherCalls{
     "insert", "emplace", "try_emplace", "insert_or_assign", "erase"};
-
-bool contains(const std::vector<std::string>& words, const std::string& word)
-{
-    return std::find(words.begin(), words.end(), word) != words.end();
-}
 
 // roster.member(...) with every bracket closed in its turn, the last one the
 // call's own: a call that C++ could make.
@@ -440,11 +447,24 @@ std::optional<Refusal> afterAWholeStatement(const std::vector<std::vector<Token>
         }
         return Refusal{"one statement a line", next.at};
     }
-    const std::string op = operatorAt(tokens, whole);
-    if (op.empty() || (op.size() == 1 && longest > whole)) {
+    const std::string mark = operatorAt(tokens, whole);
+    if (mark.empty() || (mark.size() == 1 && longest > whole)) {
         return std::nullopt;
     }
-    return Refusal{"`" + op + "` after a whole statement: a statement ends at `;`", next.at};
+    return Refusal{"`" + mark + "` after a whole statement: a statement ends at `;`", next.at};
+}
+
+// A comment of C's kind, `/*`, which could run on over the lines below.
+std::optional<Refusal> commentOfC(const std::vector<Token>& tokens)
+{
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if (tokens[i].kind == TokenKind::mark && tokens[i].text == "/" && tokens[i + 1].text == "*"
+            && tokens[i + 1].at == tokens[i].at + 1) {
+            return Refusal{
+                "map-explore takes `//` comments, to the end of the line, not `/*`", tokens[i].at};
+        }
+    }
+    return std::nullopt;
 }
 
 // Why no form fits the line's tokens, the way a compiler says it: the first
@@ -466,6 +486,10 @@ Refusal whyNoFormFits(const std::string& line, const std::vector<std::vector<Tok
         if (offered && fittingTokens(tokens, form) == longest && form.size() > longest) {
             expected.push_back(form[longest]);
         }
+    }
+    const std::optional<Refusal> comment = commentOfC(tokens);
+    if (comment) {
+        return *comment;
     }
     if (tokens.size() == 1 && tokens[0].text == "roster") {
         return {"`roster` alone is the map: try displayRoster(); or roster.size();", line.size()};

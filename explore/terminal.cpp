@@ -132,16 +132,19 @@ int screenStream()
     return chosenScreen == Screen::standardError ? STDERR_FILENO : STDOUT_FILENO;
 }
 
-// The screen's size; false when it cannot be asked.
-bool screenSize(std::size_t& columns, std::size_t& rows)
+struct ScreenSize {
+    std::size_t columns = usualColumns;
+    std::size_t rows = 0; // 0 when unknown
+};
+
+// The screen's size, asked afresh.
+ScreenSize screenSize()
 {
     winsize size = {};
     if (ioctl(screenStream(), TIOCGWINSZ, &size) != 0 || size.ws_col == 0) {
-        return false;
+        return {};
     }
-    columns = size.ws_col;
-    rows = size.ws_row;
-    return true;
+    return {size.ws_col, size.ws_row};
 }
 
 void onInterrupt(int /*signal*/)
@@ -174,10 +177,7 @@ Input standardInput()
 
 std::size_t screenColumns()
 {
-    std::size_t columns = usualColumns;
-    std::size_t rows = 0;
-    screenSize(columns, rows);
-    return columns;
+    return screenSize().columns;
 }
 
 #ifdef MAP_EXPLORE_LIBEDIT
@@ -188,6 +188,7 @@ std::size_t screenColumns()
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <clocale>
@@ -329,13 +330,20 @@ const char* promptOf(EditLine* /*editor*/)
     return prompted.c_str();
 }
 
+// Every byte of a UTF-8 character after the first is 10xxxxxx.
+constexpr unsigned char followingMask = 0xC0;
+constexpr unsigned char following = 0x80;
+
+bool isFollowing(char byte)
+{
+    return (static_cast<unsigned char>(byte) & followingMask) == following;
+}
+
 // The columns a choice takes on the screen: one for each UTF-8 character.
 std::size_t columnsOf(const std::string& text)
 {
-    constexpr unsigned char followingMask = 0xC0;
-    constexpr unsigned char following = 0x80;
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(),
-        [](char byte) { return (static_cast<unsigned char>(byte) & followingMask) != following; }));
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char byte) { return !isFollowing(byte); }));
 }
 
 // A key read inside a key's own function; '\0' at the end of input.
@@ -350,9 +358,7 @@ wchar_t nextKey(EditLine* line)
 // screenful it asks first.
 void listChoices(EditLine* line, const std::vector<std::string>& choices)
 {
-    std::size_t columns = usualColumns;
-    std::size_t rows = 0;
-    screenSize(columns, rows);
+    const auto [columns, rows] = screenSize();
     std::size_t widest = 0;
     for (const std::string& choice : choices) {
         widest = std::max(widest, columnsOf(choice));
@@ -420,7 +426,7 @@ struct Search {
     std::string before; // the line as it was when the search began
     std::size_t beforeCursor = 0;
     std::string found; // the line shown
-    std::size_t at = 0; // where `typed` is in it
+    std::size_t matchAt = 0; // where `typed` is in it
     int event = -1; // the history's number of the line found, -1 for none
     bool failed = false;
 };
@@ -458,10 +464,10 @@ bool findBack(int from)
             continue;
         }
         const std::string text = event.str;
-        const std::size_t at = text.find(search.typed);
-        if (at != std::string::npos) {
+        const std::size_t found = text.find(search.typed);
+        if (found != std::string::npos) {
             search.found = text;
-            search.at = at;
+            search.matchAt = found;
             search.event = event.num;
             return true;
         }
@@ -473,7 +479,7 @@ void showSearch()
 {
     searchPrompt();
     shownText = search.found;
-    shownCursor = search.at;
+    shownCursor = search.matchAt;
     showPending = true;
 }
 
@@ -484,7 +490,7 @@ void endSearch(bool keepFound)
     search.on = false;
     promptAfter = normalPrompt;
     shownText = keepFound ? search.found : search.before;
-    shownCursor = keepFound ? search.at : search.beforeCursor;
+    shownCursor = keepFound ? search.matchAt : search.beforeCursor;
     showPending = true;
 }
 
@@ -542,76 +548,86 @@ constexpr wchar_t ctrlR = 0x12;
 // How long an Esc waits for the rest of a key that starts with it.
 constexpr int escapeWait = 50;
 
-// A key typed while searching: true when it was taken by the search, false
-// when it is to go on to libedit, the search having ended.
-bool searchKey(wchar_t key)
+// Esc while searching: an arrow, Home or End sends Esc and more, and the
+// search ends with the whole key to edit the line found; Esc alone only
+// ends it.
+void searchEscape()
+{
+    std::vector<wchar_t> rest;
+    wchar_t next = L'\0';
+    while (readCharacter(next, escapeWait)) {
+        rest.push_back(next);
+        if (rest.size() > 1 && (next == L'~' || (next >= L'A' && next <= L'Z'))) {
+            break;
+        }
+    }
+    endSearch(true);
+    if (!rest.empty()) {
+        keysAhead.push_back(escape);
+        keysAhead.insert(keysAhead.end(), rest.begin(), rest.end());
+    }
+}
+
+// Backspace while searching: the last character searched for goes, all its
+// UTF-8 bytes, and the search starts again from the newest line.
+void searchBackspace()
+{
+    while (!search.typed.empty()) {
+        const bool first = !isFollowing(search.typed.back());
+        search.typed.pop_back();
+        if (first) {
+            break;
+        }
+    }
+    search.failed = !search.typed.empty() && !findBack(-1);
+    if (search.typed.empty()) {
+        search.found = search.before;
+        search.matchAt = search.beforeCursor;
+    }
+}
+
+// A character typed while searching narrows the search; the line found
+// before stays shown when none holds it.
+void searchTyped(wchar_t key)
+{
+    std::array<char, MB_LEN_MAX> bytes = {};
+    std::mbstate_t state = {};
+    const std::size_t length = std::wcrtomb(bytes.data(), key, &state);
+    if (length != static_cast<std::size_t>(-1)) {
+        search.typed.append(bytes.data(), length);
+    }
+    const Search kept = search;
+    search.failed = !findBack(-1);
+    if (search.failed) {
+        search.found = kept.found;
+        search.matchAt = kept.matchAt;
+        search.event = kept.event;
+    }
+}
+
+// A key typed while searching. Enter runs the line found; Ctrl-A, Ctrl-E
+// and any other key that is not the search's own edit it.
+void searchKey(wchar_t key)
 {
     if (key == escape) {
-        // An arrow, Home or End sends Esc and more: the search ends, and
-        // the whole key edits the line found. Esc alone only ends it.
-        std::vector<wchar_t> rest;
-        wchar_t next = L'\0';
-        while (readCharacter(next, escapeWait)) {
-            rest.push_back(next);
-            if (rest.size() > 1 && (next == L'~' || (next >= L'A' && next <= L'Z'))) {
-                break;
-            }
-        }
-        endSearch(true);
-        if (!rest.empty()) {
-            keysAhead.push_back(escape);
-            keysAhead.insert(keysAhead.end(), rest.begin(), rest.end());
-        }
-        return true;
-    }
-    if (key == ctrlG) {
+        searchEscape();
+    } else if (key == ctrlG) {
         endSearch(false);
-        return true;
-    }
-    if (key == ctrlR) {
+    } else if (key == ctrlR) {
         if (!search.typed.empty()) {
             search.failed = !findBack(search.event);
         }
         showSearch();
-        return true;
-    }
-    if (key == backspace || key == ctrlH) {
-        if (!search.typed.empty()) {
-            // The last character, all its UTF-8 bytes.
-            do {
-                search.typed.pop_back();
-            } while (!search.typed.empty()
-                && (static_cast<unsigned char>(search.typed.back()) & 0xC0U) == 0x80U);
-        }
-        search.failed = !search.typed.empty() && !findBack(-1);
-        if (search.typed.empty()) {
-            search.found = search.before;
-            search.at = search.beforeCursor;
-        }
+    } else if (key == backspace || key == ctrlH) {
+        searchBackspace();
         showSearch();
-        return true;
-    }
-    if (key >= L' ' && key != backspace) {
-        char bytes[MB_LEN_MAX] = {};
-        std::mbstate_t state = {};
-        const std::size_t length = std::wcrtomb(bytes, key, &state);
-        if (length != static_cast<std::size_t>(-1)) {
-            search.typed.append(bytes, length);
-        }
-        const Search kept = search;
-        search.failed = !findBack(-1);
-        if (search.failed) {
-            search.found = kept.found;
-            search.at = kept.at;
-            search.event = kept.event;
-        }
+    } else if (key >= L' ') {
+        searchTyped(key);
         showSearch();
-        return true;
+    } else {
+        endSearch(true);
+        keysAhead.push_back(key);
     }
-    // Enter runs the line found; Ctrl-A, Ctrl-E and any other key edit it.
-    endSearch(true);
-    keysAhead.push_back(key);
-    return false;
 }
 
 // libedit's read of a key, the program's own: the window's new size and
@@ -664,9 +680,7 @@ unsigned char onShow(EditLine* line, int /*key*/)
         // afresh by libedit, which knows the new width.
         redrawPending = false;
         const LineInfo* typed = el_line(line);
-        std::size_t columns = usualColumns;
-        std::size_t rows = 0;
-        screenSize(columns, rows);
+        const std::size_t columns = screenSize().columns;
         const std::size_t before
             = columnsOf(prompted) + columnsOf(std::string(typed->buffer, typed->cursor));
         std::fputs("\r", screenFile);
@@ -697,7 +711,7 @@ unsigned char onSearch(EditLine* line, int /*key*/)
     search.before.assign(typed->buffer, typed->lastchar);
     search.beforeCursor = static_cast<std::size_t>(typed->cursor - typed->buffer);
     search.found = search.before;
-    search.at = search.beforeCursor;
+    search.matchAt = search.beforeCursor;
     normalPrompt = prompted;
     showSearch();
     return onShow(line, 0);
@@ -758,8 +772,8 @@ void startTyping(Completion (*complete)(const std::string&))
     el_wset(editor, EL_ADDFN, L"map-search", L"search back through the earlier lines", onSearch);
     bind("^R", "map-search");
     el_wset(editor, EL_ADDFN, L"map-show", L"show the line anew", onShow);
-    const wchar_t shown[] = {showKey, L'\0'};
-    el_wset(editor, EL_BIND, shown, L"map-show", nullptr);
+    const std::wstring shown(1, showKey);
+    el_wset(editor, EL_BIND, shown.c_str(), L"map-show", nullptr);
     el_set(editor, EL_GETCFN, readKey);
     catchResize();
     bind("^W", "ed-delete-prev-word");

@@ -279,21 +279,29 @@ def test_help_at_a_terminal_names_the_keys_after_the_forms(screen):
 def test_ctrl_r_finds_a_line_to_edit_and_ctrl_g_gives_the_line_back(screen):
     terminal = screen()
     keys = terminal.keys
-    keys.type('roster.count("Hanne Solberg");')
-    keys.enter('roster.count("Hanne Solberg");', ["1", compared("Milo Ferris", "Hanne Solberg",
-                                                              "Bea Okon", "Dario Venn")])
+    # count walks the same way down in libstdc++ and libc++.
+    keys.type('roster.count("Bea Okon");')
+    keys.enter('roster.count("Bea Okon");', ["1", compared("Milo Ferris", "Hanne Solberg",
+                                                          "Bea Okon")])
     keys.type("roster.size();")
     keys.enter("roster.size();", ["6"])
     # The search says what it is, as bash's and python3's do.
     keys.press("C-r")
-    keys.type("Solberg")
-    keys.wait_for_end(["(reverse-i-search)`Solberg': roster.count(\"Hanne Solberg\");"])
+    keys.type("Okon")
+    keys.wait_for_end(["(reverse-i-search)`Okon': roster.count(\"Bea Okon\");"])
     # Left leaves it with the line found, the cursor one before the match.
     keys.press("Left")
-    keys.wait_for_end([PROMPT + 'roster.count("Hanne Solberg");'])
+    keys.wait_for_end([PROMPT + 'roster.count("Bea Okon");'])
     keys.type("X")
-    keys.enter('roster.count("HanneX Solberg");', ["0", compared("Milo Ferris", "Hanne Solberg",
-                                                               "Kwame Ito")])
+    keys.press("Enter")
+    # The line found ran with the X typed inside it: no such name.
+    deadline = time.monotonic() + terminal.lesson.patience.output
+    ran = [PROMPT + 'roster.count("BeaX Okon");', "0"]
+    shown = terminal.screen()
+    while not any(shown[n:n + 2] == ran for n in range(len(shown))):
+        assert time.monotonic() < deadline, shown
+        time.sleep(0.05)
+        shown = terminal.screen()
     # Ctrl-G gives back the line as it was before the search.
     keys.type("roster.em")
     keys.press("C-r")
@@ -305,9 +313,9 @@ def test_ctrl_r_finds_a_line_to_edit_and_ctrl_g_gives_the_line_back(screen):
     # held what was typed so far; Esc keeps that line to edit.
     keys.press("C-u", "C-r")
     keys.type("nowhere")
-    keys.wait_for_end(["(failed reverse-i-search)`nowhere': roster.count(\"HanneX Solberg\");"])
+    keys.wait_for_end(["(failed reverse-i-search)`nowhere': roster.count(\"BeaX Okon\");"])
     keys.press("Escape")
-    keys.wait_for_end([PROMPT + 'roster.count("HanneX Solberg");'])
+    keys.wait_for_end([PROMPT + 'roster.count("BeaX Okon");'])
     keys.press("C-e", "C-u")
     keys.wait_for_end([PROMPT.rstrip()])
     assert ended(terminal) == 0

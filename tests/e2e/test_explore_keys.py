@@ -497,3 +497,39 @@ def test_without_a_home_the_history_says_once_that_it_is_not_kept(explore, tmp_p
         assert ended(terminal) == 0
     finally:
         terminal.close()
+
+
+class CppToFile:
+    """map-explore --cpp at a terminal, its program written to a file."""
+
+    def __init__(self, explore, state, program):
+        self.command = (["env", "LANG=C.UTF-8", f"XDG_STATE_HOME={state}", "sh", "-c",
+                         'exec "$@" --cpp > "$0"', str(program)] + explore.command)
+        self.patience = explore.patience
+
+
+def test_cpp_at_a_terminal_greets_prompts_and_refuses_on_the_terminal(explore, tmp_path):
+    if shutil.which("tmux") is None:
+        pytest.fail("tmux is not installed (Debian package tmux)")
+    if not explore.native:
+        pytest.skip("libedit's keys are tested natively")
+    program = tmp_path / "roster-session.cpp"
+    terminal = Terminal(CppToFile(explore, tmp_path / "state", program), tmp_path,
+                        "xterm-256color", piped=False, shell="bash")
+    try:
+        keys = terminal.keys = Keys(terminal)
+        keys.wait_for_end([GREETING, PROMPT.rstrip()])
+        keys.type("roster.size();")
+        keys.press("Enter")
+        keys.type("roster.szie();")
+        keys.press("Enter")
+        keys.wait_for_end([PROMPT + "roster.szie();", " " * len(PROMPT + "roster.") + "^",
+                           "map-explore: `szie` is not a member that map-explore knows;"
+                           " did you mean `size`?", PROMPT.rstrip()])
+        assert ended(terminal) == 0
+    finally:
+        terminal.close()
+    written = program.read_text()
+    assert "    printCount(roster.size());\n" in written
+    assert "    //   roster.szie();\n" in written
+    assert "roster> " not in written and "map-explore: the lesson's" not in written

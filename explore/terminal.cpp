@@ -207,13 +207,15 @@ void onResize(int /*signal*/)
     resized = 1;
 }
 
-// A new size interrupts the read too, and the line is redrawn at once.
-void catchResize()
+// A new size interrupts the wait for a key, and the line is redrawn at
+// once; while the program does anything else (writes its answers), the call
+// it interrupts is restarted, so that a resize never fails one.
+void catchResize(bool whileWaiting)
 {
     struct sigaction action = {};
     action.sa_handler = onResize;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
+    action.sa_flags = whileWaiting ? 0 : SA_RESTART;
     sigaction(SIGWINCH, &action, nullptr);
 }
 
@@ -495,13 +497,15 @@ void endSearch(bool keepFound)
 }
 
 // Reads one byte from the terminal, waiting at most `wait` ms (-1: for
-// ever); false at the end of input, at Ctrl-C, or when the wait ran out.
+// ever); false at the end of input, at Ctrl-C, at a new window size, or
+// when the wait ran out.
 bool readByte(unsigned char& byte, int wait)
 {
     while (true) {
         if (wait >= 0) {
             pollfd input = {STDIN_FILENO, POLLIN, 0};
-            if (poll(&input, 1, wait) == 0) {
+            // Nothing came in time, or a signal came first.
+            if (poll(&input, 1, wait) <= 0) {
                 return false;
             }
         }
@@ -644,7 +648,10 @@ int readKey(EditLine* /*line*/, wchar_t* key)
             keysAhead.erase(keysAhead.begin());
             return 1;
         }
-        if (!readCharacter(*key, -1)) {
+        catchResize(true);
+        const bool read = readCharacter(*key, -1);
+        catchResize(false);
+        if (!read) {
             if (resized != 0) {
                 resized = 0;
                 redrawPending = true;
@@ -775,7 +782,7 @@ void startTyping(Completion (*complete)(const std::string&))
     const std::wstring shown(1, showKey);
     el_wset(editor, EL_BIND, shown.c_str(), L"map-show", nullptr);
     el_set(editor, EL_GETCFN, readKey);
-    catchResize();
+    catchResize(false);
     bind("^W", "ed-delete-prev-word");
     bind("^U", "vi-kill-line-prev");
     // Home, End and Delete as the terminals in use send them.

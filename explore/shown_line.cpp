@@ -89,15 +89,35 @@ ShownAround shownAround(std::size_t columns, const std::string& line, std::size_
         line, line.size(), [&pieces](std::size_t pos, const std::string& text, std::size_t width) {
             pieces.push_back({pos, text, width});
         });
-    // The end of the line is a place of its own, one column wide.
-    pieces.push_back({line.size(), " ", 1});
+    // The end of the line is a place of its own, one column wide, shown as nothing.
+    pieces.push_back({line.size(), "", 1});
     std::size_t caretPiece = 0;
     while (caretPiece + 1 < pieces.size() && pieces[caretPiece + 1].pos <= offset) {
         ++caretPiece;
     }
-    // The window grows from the caret's piece, to the left first so that
-    // what led up to it shows, within the width less the marks of a cut.
+    // The column where each piece starts, and where the line ends.
+    std::vector<std::size_t> starts{0};
+    for (const Piece& piece : pieces) {
+        starts.push_back(starts.back() + piece.columns);
+    }
     const std::string cut = "...";
+    ShownAround around;
+    // The line from its start when it fits, or when the byte and a little of
+    // what follows it fit before a cut on the right: the caret then stands
+    // in the byte's own column.
+    constexpr std::size_t context = 8;
+    if (starts.back() <= columns || starts[caretPiece] + context + cut.size() <= columns) {
+        const bool whole = starts.back() <= columns;
+        for (std::size_t i = 0;
+             i < pieces.size() && (whole || starts[i + 1] + cut.size() <= columns); ++i) {
+            around.text += pieces[i].text;
+        }
+        around.text += whole ? "" : cut;
+        around.caret = starts[caretPiece];
+        return around;
+    }
+    // Otherwise a window around the byte, grown to the left first so that
+    // what led up to it shows, within the width less the marks of two cuts.
     const std::size_t room = columns > 2 * cut.size() + 1 ? columns - 2 * cut.size() - 1 : 1;
     std::size_t first = caretPiece;
     std::size_t last = caretPiece;
@@ -114,18 +134,12 @@ ShownAround shownAround(std::size_t columns, const std::string& line, std::size_
         --first;
         used += pieces[first].columns;
     }
-    ShownAround around;
-    if (first > 0) {
-        around.text = cut;
-        around.caret = cut.size();
-    }
+    around.text = first > 0 ? cut : "";
+    around.caret = around.text.size() + starts[caretPiece] - starts[first];
     for (std::size_t i = first; i <= last; ++i) {
-        if (i < caretPiece) {
-            around.caret += pieces[i].columns;
-        }
-        around.text += i + 1 == pieces.size() ? "" : pieces[i].text;
+        around.text += pieces[i].text;
     }
-    if (last + 1 < pieces.size() - 1) {
+    if (last + 1 < pieces.size()) {
         around.text += cut;
     }
     return around;

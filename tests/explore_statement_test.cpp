@@ -285,7 +285,10 @@ const std::vector<AroundCase> aroundCases{
     {longLine, 62, 100, longLine, 62},
     // A wider one is cut on either side with "...", the byte kept in view.
     {longLine, 62, 39, "...defgh Ijklmn\", 'Z') + roster.siz...", 23},
-    {longLine, 0, 39, "roster.insert_or_assign(\"Hanne S...", 0},
+    {longLine, 0, 39, "roster.insert_or_assign(\"Hanne Solbe...", 0},
+    // From its start, cut on the right only, while the byte and a little
+    // after it fit: the caret then stands in the byte's own column.
+    {longLine, 62, 74, longLine.substr(0, 71) + "...", 62},
     // The end of the line is a place too.
     {"roster.size", 11, 40, "roster.size", 11},
     // A byte shown as \xHH is never split by the cut.

@@ -374,10 +374,11 @@ def test_tab_lists_its_choices_in_columns_that_fit_and_asks_past_a_screenful(scr
     keys.wait_for_end(["Display all 100 possibilities? (y or n)", PROMPT + 'roster.find("'])
 
 
-LONG = "roster.insert_or_assign(\"Hanne Solberg Abcdefgh Ijklmn\", 'Z') + roster.size();"
+# 80 bytes, the + at byte 64.
+LONG = "roster.insert_or_assign(\"Hanne Solberg Abcdefgh Ijklmnop\", 'Z') + roster.size();"
 
 
-@pytest.mark.parametrize("columns", [100, 40])
+@pytest.mark.parametrize("columns", [100, 80, 40])
 def test_the_caret_stands_under_the_byte_past_the_sixtieth(screen, columns):
     terminal = screen()
     terminal.tmux("resize-window", "-x", str(columns), "-y", "24")
@@ -391,11 +392,15 @@ def test_the_caret_stands_under_the_byte_past_the_sixtieth(screen, columns):
     rows = terminal.screen()
     caret = next(row for row in rows if row.strip() == "^")
     above = rows[rows.index(caret) - 1]
-    # Under the typed line when it fits a row, under a copy of it otherwise.
+    # Under the typed line when it fits a row, under a copy of it otherwise:
+    # at 80 columns its start, the + in its own column.
+    assert len(LONG) == 80 and LONG.index("+") == 64
     if columns == 100:
         assert above == PROMPT + LONG
     else:
         assert len(above) < columns and "+ roster" in above
+    if columns == 80:
+        assert len(caret) - 1 == 64 and above.startswith("roster.insert_or_assign(")
     assert above[len(caret) - 1] == "+"
 
 

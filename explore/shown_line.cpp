@@ -2,7 +2,10 @@
 
 #include "utf8.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -97,9 +100,9 @@ ShownAround shownAround(std::size_t columns, const std::string& line, std::size_
     }
     // The column where each piece starts, and where the line ends.
     std::vector<std::size_t> starts{0};
-    for (const Piece& piece : pieces) {
-        starts.push_back(starts.back() + piece.columns);
-    }
+    std::transform(pieces.begin(), pieces.end(), std::back_inserter(starts),
+        [](const Piece& piece) { return piece.columns; });
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
     const std::string cut = "...";
     ShownAround around;
     // The line from its start when it fits, or when the byte and a little of

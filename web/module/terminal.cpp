@@ -15,9 +15,11 @@ Screen typingScreen(bool /*outputIsTheProgram*/)
     return Screen::none;
 }
 
+// The page shows no prompt and no caret: the width is never asked.
 std::size_t screenColumns()
 {
-    return 80;
+    constexpr std::size_t usualColumns = 80;
+    return usualColumns;
 }
 
 const char* typingKeys()

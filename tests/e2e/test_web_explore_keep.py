@@ -173,8 +173,8 @@ def native_explore(request, tmp_path_factory):
     source = request.config.getoption("--source")
     assert source, "run with --source=FOLDER, the project's sources"
     program = tmp_path_factory.mktemp("native") / "map-explore"
-    subprocess.run(["c++", "-std=c++17", "-O1", "-o", str(program),
-                    *sorted(str(path) for path in Path(source, "explore").glob("*.cpp"))],
+    subprocess.run(["c++", "-std=c++17", "-O1", "-I", str(Path(source, "tree_reader")),
+                    "-o", str(program), *sorted(str(path) for path in Path(source, "explore").glob("*.cpp"))],
                    check=True, timeout=300)
     return program
 
@@ -197,9 +197,11 @@ def test_download_as_cpp_gives_map_explores_program_byte_for_byte(page, native_e
     while not file.exists() and time.monotonic() < deadline:
         time.sleep(0.05)
     stdin = "".join(f"{line}\n" for line in session).encode()
-    expected = subprocess.run([str(native_explore), "--cpp"], input=stdin, capture_output=True,
-                              check=True, timeout=20).stdout
-    assert file.read_bytes() == expected
+    written = subprocess.run([str(native_explore), "--cpp"], input=stdin, capture_output=True,
+                             check=False, timeout=20)
+    # Its refused line, roster.fnd, makes --cpp's status 1, as when it runs.
+    assert written.returncode == 1
+    assert file.read_bytes() == written.stdout
     # And it prints the program's answers, less what the noting comparator adds.
     built = subprocess.run(["g++", "-std=c++17", "-Wall", "-Wextra", "-Werror", "-o",
                             str(tmp_path / "session"), str(file)], capture_output=True,

@@ -76,14 +76,16 @@ map_lesson_asyncify_list(asyncify-reads.txt ${lesson_reads})
 map_lesson_asyncify_list(asyncify-reads-catching.txt ${lesson_reads} dynCall_ii)
 # map-explore reads a line a byte at a time with std::istream::get(char&),
 # in readLine, called by runScript, the loop over the lines of standard
-# input. main catches exceptions, so it calls runScript through the
-# runtime's invoke_* and dynCall_*; compiled for size, runScript calls
-# readLine, and readLine sbumpc(), the same way (found in a build that keeps
-# the names, --profiling-funcs). A wait whose stack is missed here stops the page's
-# explorer with "unreachable", which only a read that really waits shows: the
-# browser tests, not Node.js with the whole input at once.
+# input, which main reaches through runStandardInput. main catches
+# exceptions, so it calls them through the runtime's invoke_* and dynCall_*;
+# compiled for size, runScript calls readLine, and readLine sbumpc(), the
+# same way (found in a build that keeps the names, --profiling-funcs). A
+# wait whose stack is missed here stops the page's explorer with
+# "unreachable", which only a read that really waits shows: the browser
+# tests, not Node.js with the whole input at once.
 map_lesson_asyncify_list(asyncify-reads-explore.txt main "dynCall_*"
-    "(anonymous namespace)::runScript(*)" "(anonymous namespace)::readLine(*)"
+    "(anonymous namespace)::runStandardInput(*)" "(anonymous namespace)::runScript(*)"
+    "(anonymous namespace)::readLine(*)"
     ${reads_below_the_stream})
 
 # target's module NAME.js and NAME.wasm in folder; READS names the list of

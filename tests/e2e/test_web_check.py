@@ -31,10 +31,12 @@ def native_replay(request, tmp_path_factory):
     compiler = shutil.which("c++") or shutil.which("g++")
     assert compiler, "needs a C++ compiler for the native replay"
     program = tmp_path_factory.mktemp("replay") / "explore-replay"
-    # map-explore's own sources, but for its main and its platform function.
+    # map-explore's own sources, but for its main and its platform function,
+    # with the tree reader that it shares with the lesson.
     sources = [path for path in sorted((source / "explore").glob("*.cpp"))
                if path.name not in ("main.cpp", "terminal.cpp")]
-    subprocess.run([compiler, "-std=c++17", "-O1", f"-I{source / 'explore'}", *sources,
+    subprocess.run([compiler, "-std=c++17", "-O1", f"-I{source / 'explore'}",
+                    f"-I{source / 'tree_reader'}", *sources,
                     source / "tests" / "explore_replay.cpp", "-o", program], check=True)
 
     def replay(statements):

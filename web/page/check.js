@@ -138,7 +138,8 @@ async function runQuestion(plan, random) {
       return typed(program, session, statement);
     });
     const facts = { setupTree, tree: answer.tree, out: answer.out, errors: answer.errors,
-                    compared: answer.compared, moves: answer.moves || {}, statement };
+                    compared: answer.compared, moves: answer.moves || {}, record: answer.record,
+                    statement };
     const truth = plan.truth(facts);
     if (truth !== null && truth !== '') {
       const graded = choicesFor(plan, facts, found, random);

@@ -105,11 +105,12 @@ function(map_lesson_lesson_module target folder)
         set(reads ${CMAKE_BINARY_DIR}/asyncify-reads-catching.txt)
     endif()
     map_lesson_web_module(${target} ${folder} NAME map-lesson READS ${reads}
-        READER lesson_tree.cpp EXPORT_NAME createLesson EXPORTS _rosterTree ${ARGN})
+        READER lesson_tree.cpp EXPORT_NAME createLesson EXPORTS _pauseJson ${ARGN})
     # The lesson's tree is read by the same reader of every library's tree as
-    # map-explore's, and its grades written as C++ writes them by the same
-    # literals.
-    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/explore/literals.cpp)
+    # map-explore's, its grades written as C++ writes them by the same
+    # literals, and an erase's moves worked out and checked by the same moves.
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/explore/literals.cpp
+        ${PROJECT_SOURCE_DIR}/explore/moves.cpp)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tree_reader
         ${PROJECT_SOURCE_DIR}/explore)
 endfunction()
@@ -159,7 +160,7 @@ function(map_lesson_web_file source destination)
     set(web_files ${web_files} ${MAP_LESSON_WEB_DIR}/${destination} PARENT_SCOPE)
 endfunction()
 
-foreach(file page.css loader.js xterm-module.js terminal.js tree.js ran.js ran-excerpt.js captions.js
+foreach(file page.css loader.js xterm-module.js terminal.js tree-nodes.js tree.js ran.js ran-excerpt.js captions.js
         page.js experiments.js offline.js session-keep.js explore.js explore-run.js
         explore-field.js explore-glance.js explore-share.js
         explore-moves.js check.js check-questions.js)

@@ -7,9 +7,9 @@
 // the others.
 import { offerExperiments } from './experiments.js';
 import { explorerAsked, linkedStatements } from './session-keep.js';
-import { instantiator, loadModule } from './loader.js';
+import { loadModule, readJson, runModule } from './loader.js';
 import { keepForOffline } from './offline.js';
-import { addedAfterKey, listedButErased } from './captions.js';
+import { addedAfterKey, listedButErased, pauseSaid, promptCutsAName } from './captions.js';
 import { comingLines, countPauses, markEndLines, markRanLines } from './ran.js';
 import { showRanExcerpt } from './ran-excerpt.js';
 import { createConsole } from './terminal.js';
@@ -30,8 +30,10 @@ let folder = '';
 let lesson = null;
 // Each start counts: a load that finishes after a newer start is dropped.
 let starts = 0;
-// The tree last drawn, to tell what an erase changed.
+// The tree last drawn, which the next one glides from.
 let drawnTree = null;
+// A pause that never came: the program ended before main returned.
+const LOST = { tree: { root: null }, size: 0, height: 0, inserted: [], changed: [], erase: null };
 
 // The terminal, once it has started (after the page's first paint).
 let screen = null;
@@ -46,20 +48,20 @@ function say(text) {
   status.textContent = text;
 }
 
-// The roster's tree, read from the program while it is paused.
-function readTree(run) {
-  return JSON.parse(run.UTF8ToString(run._rosterTree()));
-}
-
 // Once the terminal shows it all, at a pause or at the end: the tree and
 // the lines that ran (markLines) are shown, and the screen and the tree's
-// summary are announced at once. coming: the lines that the next key runs.
-function showPause(markLines, tree, coming, then) {
+// caption are announced at once. pause: the lesson module's tree and what
+// changed since the pause before; coming: the lines that the next key runs.
+function showPause(markLines, pause, coming, then) {
   screen.afterOutput(function () {
     const rows = screen.screenLines();
+    const { tree } = pause;
+    const { caption, changes } = pauseSaid(pause);
     // Where the screen and the map seem to disagree, the caption says why.
-    const note = addedAfterKey(tree, coming) || listedButErased(tree, drawnTree, rows);
-    const summary = showTree(figure, tree, drawnTree, { note });
+    const note = addedAfterKey(tree, coming) || listedButErased(tree, drawnTree, rows) ||
+      promptCutsAName(tree, rows);
+    const summary = showTree(figure, tree, drawnTree,
+                             { changes, caption: note === null ? caption : `${caption} ${note}` });
     drawnTree = tree;
     markLines();
     showRanExcerpt(ranLines, source());
@@ -120,37 +122,29 @@ async function start() {
   // The pauses are the source's own reads of one key.
   const listing = source();
   const pauses = countPauses(listing);
-  const run = {
-    running: false,
-    instantiateWasm: instantiator(module.compiled),
-    onRuntimeInitialized: () => {
-      run.running = true;
-    },
+  const run = runModule(module, {
     print: (text) => {
       if (lesson === run) {
         screen.terminal.write(text + '\n');
       }
     },
-    // The program's own standard error belongs on the screen; what the
-    // runtime says about itself before or after the program is for the
-    // browser's console.
+    // The program's own standard error belongs on the screen.
     printErr: (text) => {
-      if (lesson === run && run.running) {
+      if (lesson === run) {
         screen.terminal.write(text + '\n');
-      } else {
-        console.warn(text);
       }
     },
     onWait: (read) => {
       if (lesson === run) {
-        showPause(() => markRanLines(listing, read), readTree(run), comingLines(listing, read),
+        showPause(() => markRanLines(listing, read), readJson(run, 'pauseJson'),
+                  comingLines(listing, read),
                   () => say(`Waiting for a key at pause ${read} of ${pauses}.`));
       }
     },
     // The last look at the roster, before exit destroys it, and how many
     // keys the program read: where the end's lines start.
     onMainReturn: (code, reads) => {
-      run.lastTree = readTree(run);
+      run.lastPause = readJson(run, 'pauseJson');
       run.reads = reads;
     },
     onExit: (code) => {
@@ -159,21 +153,19 @@ async function start() {
         // Nothing is left to continue: Start again is what comes next.
         endContinue();
         showPause(() => markEndLines(listing, run.reads, code),
-                  run.lastTree || { root: null }, [],
+                  run.lastPause || LOST, [],
                   () => say(`The lesson has ended (exit status ${code}).`));
       }
     },
     onAbort: () => {
-      run.running = false;
       if (lesson === run) {
         lesson = null;
         endContinue();
         say('The lesson stopped with an internal error. Start again runs it anew.');
       }
     },
-  };
+  });
   lesson = run;
-  module.create(run);
   if (!touch) {
     screen.terminal.focus();
   }

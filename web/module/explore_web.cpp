@@ -103,12 +103,14 @@ std::string stringsJson(const std::vector<std::string>& texts)
     return json + "]";
 }
 
+// The refusal as the one line that the program writes to standard error:
+// on the page no line number stands between its name and the reason.
 std::string refusalJson(const Refusal& refusal)
 {
     if (refusal.reason.empty()) {
         return "null";
     }
-    return "{\"reason\":" + quoted(refusal.reason)
+    return "{\"reason\":" + quoted("map-explore: " + refusal.reason)
         + ",\"at\":" + (refusal.pointsAtByte ? std::to_string(refusal.at) : "null") + "}";
 }
 

@@ -219,8 +219,9 @@ async function enter(statement, untilPlayed = false) {
                    record.interest === null ? null : nodeBox(figure, record.interest.key),
                    { top: caption.top, bottom: caption.top + (line || 24) }, caption]);
   };
-  glance();
-  view.played.then(glance);
+  // Measured as the next frame is laid out, with the rest of the page.
+  requestAnimationFrame(glance);
+  view.played.then(() => requestAnimationFrame(glance));
   say(note);
   // The moves in words once, where the program wrote its moves line.
   const line = movesLine(record);

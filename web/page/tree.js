@@ -9,7 +9,6 @@
 import { nodesOf } from './tree-nodes.js';
 
 const SVG = 'http://www.w3.org/2000/svg';
-const XML = 'http://www.w3.org/XML/1998/namespace';
 // The names' font (13 px, as page.css sets it): the boxes are as wide as
 // the longest name needs, at least `width` and at most `widest`; a longer
 // name is drawn cut, with an ellipsis, and whole in its tooltip, in the
@@ -30,12 +29,17 @@ function svgElement(name, attributes) {
   return element;
 }
 
+// Each text's width, measured once.
+const widths = new Map();
 function measured(text) {
   if (measure === null) {
     measure = document.createElement('canvas').getContext('2d');
     measure.font = NAME_FONT;
   }
-  return measure.measureText(text).width;
+  if (!widths.has(text)) {
+    widths.set(text, measure.measureText(text).width);
+  }
+  return widths.get(text);
 }
 
 function boxWidth(nodes) {
@@ -83,10 +87,10 @@ function layout(nodes) {
   };
 }
 
-// Text that keeps every space: two spaces in a name are drawn as two.
+// Text that keeps every space (page.css draws it white-space: pre): two
+// spaces in a name are drawn as two.
 function keptText(attributes, text) {
   const element = svgElement('text', attributes);
-  element.setAttributeNS(XML, 'xml:space', 'preserve');
   element.textContent = text;
   return element;
 }
@@ -153,42 +157,45 @@ function draw(svg, nodes, where, marks) {
 }
 
 // Each node that was drawn before starts where it was and glides to its new
-// place (First, Last, Invert, Play): a rotation is seen as one movement.
+// place: a rotation is seen as one movement. Animated by the browser from
+// the old offset to none, so nothing is laid out twice to start it.
 // now: the new centres, by key, as layout() placed them.
 function glide(svg, now, before) {
   if (reducedMotion.matches || !before || before.error || before.root === null) {
     return;
   }
   const old = layout(nodesOf(before)).centres;
-  const moved = [];
+  let moved = false;
   for (const group of svg.querySelectorAll('g.node')) {
     const from = old.get(group.dataset.key);
     const to = now.get(group.dataset.key);
     if (from && (from.x !== to.x || from.y !== to.y)) {
-      group.style.transform = `translate(${from.x - to.x}px, ${from.y - to.y}px)`;
-      moved.push(group);
+      group.animate([{ transform: `translate(${from.x - to.x}px, ${from.y - to.y}px)` },
+                     { transform: 'none' }], { duration: GLIDE_MS, easing: 'ease-in-out' });
+      moved = true;
     }
   }
-  if (moved.length === 0) {
-    return;
-  }
-  svg.classList.add('moving');
-  // Laid out at the old places first, then let go.
-  svg.getBoundingClientRect();
-  requestAnimationFrame(function () {
-    for (const group of moved) {
-      group.classList.add('gliding');
-      group.style.transform = '';
-    }
+  if (moved) {
+    // The edges, drawn at the new places, wait while the nodes glide.
+    svg.classList.add('moving');
     setTimeout(() => svg.classList.remove('moving'), GLIDE_MS);
-  });
+  }
 }
 
 // A figure's scroller takes the focus, with a name, while it scrolls (then
 // the keyboard can scroll it too) or while a name is drawn cut (focused, the
-// names are drawn whole).
-function offerFocus(scroller) {
-  const scrolls = scroller.scrollWidth > scroller.clientWidth;
+// names are drawn whole). width: the drawing's own width; the scroller's is
+// kept as it changes, so that nothing is laid out to ask for it.
+const scrollerWidths = new WeakMap();
+const resized = new ResizeObserver(function (entries) {
+  for (const entry of entries) {
+    scrollerWidths.set(entry.target, entry.target.clientWidth);
+    offerFocus(entry.target, Number(entry.target.querySelector('svg').getAttribute('width')));
+  }
+});
+
+function offerFocus(scroller, width) {
+  const scrolls = width > (scrollerWidths.get(scroller) ?? scroller.clientWidth);
   const cut = scroller.querySelector('g.node[data-cut]') !== null;
   if (scrolls || cut) {
     scroller.tabIndex = 0;
@@ -201,8 +208,11 @@ function offerFocus(scroller) {
     scroller.removeAttribute('role');
     scroller.removeAttribute('aria-label');
   }
+  return scrolls;
 }
 const watched = new WeakSet();
+// The tree each list is to tell, the last one drawn.
+const lists = new WeakMap();
 
 // A grade in words for a screen reader: '\0', which a subscript gives the
 // name it inserts, is no grade yet.
@@ -245,33 +255,44 @@ export function showTree(figure, tree, drawn, marks = {}) {
   const caption = figure.querySelector('figcaption');
   const list = figure.querySelector('ul');
   svg.replaceChildren();
-  list.replaceChildren();
   if (!watched.has(scroller)) {
     watched.add(scroller);
-    window.addEventListener('resize', () => offerFocus(scroller));
+    resized.observe(scroller);
   }
   if (tree.error) {
     console.error(`The roster's tree cannot be read: ${tree.error}`);
     caption.textContent = `The roster's tree cannot be shown: ${tree.error}.`;
-    offerFocus(scroller);
+    lists.set(list, tree);
+    list.replaceChildren();
+    svg.setAttribute('width', 0);
+    offerFocus(scroller, 0);
     return caption.textContent;
   }
   const nodes = nodesOf(tree);
   const where = layout(nodes);
   draw(svg, nodes, where, marks);
   glide(svg, where.centres, drawn);
-  offerFocus(scroller);
-  if (tree.root !== null && scroller.scrollWidth > scroller.clientWidth) {
+  if (offerFocus(scroller, where.width) && tree.root !== null) {
     // A tree wider than its figure shows its root, where every search
     // starts, and the node in focus: both, when they fit, else that node.
+    // Scrolled as the next frame is laid out, with the rest of the page.
     const root = where.centres.get(tree.root.key).x;
     const focus = where.centres.has(marks.focus) ? where.centres.get(marks.focus).x : root;
-    const fits = Math.abs(focus - root) + where.box + 2 * BOX.gapX <= scroller.clientWidth;
-    scroller.scrollLeft = (fits ? (root + focus) / 2 : focus) - scroller.clientWidth / 2;
+    const room = scrollerWidths.get(scroller) ?? scroller.clientWidth;
+    const fits = Math.abs(focus - root) + where.box + 2 * BOX.gapX <= room;
+    const left = (fits ? (root + focus) / 2 : focus) - room / 2;
+    requestAnimationFrame(() => {
+      scroller.scrollLeft = left;
+    });
   }
-  if (tree.root !== null) {
-    list.append(listItem(tree.root, 'root: '));
-  }
+  // The nodes in words, once the drawing is on the screen: a screen reader
+  // has them a moment later, and the drawing is not held back for them.
+  lists.set(list, tree);
+  setTimeout(function () {
+    if (lists.get(list) === tree) {
+      list.replaceChildren(...(tree.root === null ? [] : [listItem(tree.root, 'root: ')]));
+    }
+  }, 0);
   caption.textContent = marks.caption ?? `${marks.lead ?? ''}${shapeSaid(nodes.size, where.depth)}`;
   return caption.textContent;
 }

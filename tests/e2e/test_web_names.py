@@ -123,7 +123,8 @@ def step_captions(driver):
 def move_sentences(driver):
     return driver.execute_script(
         "return Array.from(document.querySelectorAll('#explore-moves li'),"
-        " (li) => [li.querySelector('code').textContent, li.querySelector('span').textContent.trim()]);")
+        " (li) => [li.querySelector('code').textContent,"
+        "          li.querySelector('span').textContent.trim()]);")
 
 
 def order_marks(driver):
@@ -132,7 +133,8 @@ def order_marks(driver):
         " (g) => [Number(g.dataset.compared), g.dataset.key, g.dataset.parent]);")
 
 
-@pytest.mark.parametrize("statement", ['roster["Ada Ash"] = \'B\';', 'roster.erase("Milo Ferris");'])
+@pytest.mark.parametrize("statement",
+                         ['roster["Ada Ash"] = \'B\';', 'roster.erase("Milo Ferris");'])
 def test_each_move_is_captioned_with_its_own_sentence(page, calm, statement):  # noqa: F811
     explorer = Explorer(page)
     driver = page.driver

@@ -247,7 +247,8 @@ export function shapeSaid(size, levels) {
 // glide from, or null. marks.compared: the names a search compared on this
 // very tree, numbered in order; marks.changes: key -> 'inserted' or
 // 'changed', ringed; marks.caption: the caption (by default the tree's
-// shape, after marks.lead if given); marks.focus: the key of the node to keep in view.
+// shape, after marks.lead if given); marks.focus: the key of the node to
+// keep in view.
 // Returns the caption.
 export function showTree(figure, tree, drawn, marks = {}) {
   const svg = figure.querySelector('svg');
@@ -293,6 +294,7 @@ export function showTree(figure, tree, drawn, marks = {}) {
       list.replaceChildren(...(tree.root === null ? [] : [listItem(tree.root, 'root: ')]));
     }
   }, 0);
-  caption.textContent = marks.caption ?? `${marks.lead ?? ''}${shapeSaid(nodes.size, where.depth)}`;
+  caption.textContent = marks.caption ??
+    `${marks.lead ?? ''}${shapeSaid(nodes.size, where.depth)}`;
   return caption.textContent;
 }

@@ -138,7 +138,7 @@ function(map_lesson_lesson_module target folder)
     # Built for the browser alone: the tests' Node.js runner hands it its
     # binary and finds its files itself, as the page's loader does.
     map_lesson_web_module(${target} ${folder} NAME map-lesson READS ${reads}
-        READER lesson_tree.cpp EXPORT_NAME createLesson ENVIRONMENT web EXPORTS _rosterTree
+        READER lesson_tree.cpp EXPORT_NAME createLesson ENVIRONMENT web EXPORTS _pauseJson
         ${ARGN})
     # The runtime reads only what the page (page.js) and the tests' Node.js
     # runner (tests/e2e/harness/run_wasm.js) hand it, and has no code for the rest.
@@ -152,9 +152,10 @@ function(map_lesson_lesson_module target folder)
         COMMAND ${minify} ${folder}/map-lesson.js ${folder}/map-lesson.js)
     add_dependencies(${target} web_npm)
     # The lesson's tree is read by the same reader of every library's tree as
-    # map-explore's, and its grades written as C++ writes them by the same
-    # literals.
-    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/explore/literals.cpp)
+    # map-explore's, its grades written as C++ writes them by the same
+    # literals, and an erase's moves worked out and checked by the same moves.
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/explore/literals.cpp
+        ${PROJECT_SOURCE_DIR}/explore/moves.cpp)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tree_reader
         ${PROJECT_SOURCE_DIR}/explore)
 endfunction()
@@ -215,8 +216,8 @@ function(map_lesson_web_file source destination)
     set(web_files ${web_files} ${MAP_LESSON_WEB_DIR}/${destination} PARENT_SCOPE)
 endfunction()
 
-foreach(file page.css loader.js xterm-module.js terminal.js tree.js ran.js ran-excerpt.js
-        added-after-key.js captions.js
+foreach(file page.css loader.js xterm-module.js terminal.js tree-nodes.js tree.js ran.js
+        ran-excerpt.js captions.js
         page.js experiments.js offline.js session-keep.js explore.js explore-run.js
         explore-field.js explore-glance.js explore-share.js
         explore-moves.js check.js check-questions.js)

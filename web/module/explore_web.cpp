@@ -3,6 +3,7 @@
 // here as JSON, as it is; and the session as C++.
 #include "cpp_program.h"
 #include "explorer.h"
+#include "move_json.h"
 #include "moves.h"
 #include "statement.h"
 #include "tree_json.h"
@@ -68,38 +69,6 @@ const char* formName(Action action)
     return "";
 }
 
-const char* kindName(MoveKind kind)
-{
-    switch (kind) {
-    case MoveKind::attach:
-        return "attach";
-    case MoveKind::recolor:
-        return "recolor";
-    case MoveKind::rotateLeft:
-        return "rotate-left";
-    case MoveKind::rotateRight:
-        return "rotate-right";
-    case MoveKind::unlink:
-        return "unlink";
-    case MoveKind::replace:
-        return "replace";
-    }
-    return "";
-}
-
-const char* sideName(Side side)
-{
-    switch (side) {
-    case Side::left:
-        return "left";
-    case Side::right:
-        return "right";
-    case Side::root:
-        return "root";
-    }
-    return "";
-}
-
 const char* roleName(Role role)
 {
     switch (role) {
@@ -134,28 +103,6 @@ std::string stringsJson(const std::vector<std::string>& texts)
     return json + "]";
 }
 
-// One move, with the tree it left as the program worked it out.
-std::string moveJson(const Move& move)
-{
-    const bool attach = move.kind == MoveKind::attach;
-    std::string json = "{\"move\":\"" + std::string(kindName(move.kind))
-        + "\",\"at\":" + quoted(move.at) + ",\"text\":" + quoted(moveText(move));
-    json += ",\"parent\":" + (attach ? quotedOrNull(move.parent) : "null");
-    json += ",\"side\":" + (attach ? "\"" + std::string(sideName(move.side)) + "\"" : "null");
-    json += ",\"color\":"
-        + std::string(move.kind != MoveKind::recolor ? "null"
-                : move.red                           ? "\"red\""
-                                                     : "\"black\"");
-    json += ",\"by\":" + (move.kind == MoveKind::replace ? quoted(move.by) : "null");
-    json += ",\"case\":" + quoted(move.textbookCase) + ",\"names\":{";
-    for (std::size_t i = 0; i < move.caseNames.size(); ++i) {
-        json += (i == 0 ? "" : ",") + quoted(move.caseNames[i].first) + ":"
-            + quoted(move.caseNames[i].second);
-    }
-    return json + "},\"says\":" + quoted(move.says) + ",\"tree\":" + treeJson::treeJson(move.tree)
-        + "}";
-}
-
 // The refusal as the one line that the program writes to standard error:
 // on the page no line number stands between its name and the reason.
 std::string refusalJson(const Refusal& refusal)
@@ -184,7 +131,7 @@ std::string recordJson(const StatementRecord& record)
     json += ",\"before\":" + (record.beforeRead ? treeJson::treeJson(record.before) : "null");
     json += ",\"moves\":[";
     for (std::size_t i = 0; i < record.moves.size(); ++i) {
-        json += (i == 0 ? "" : ",") + moveJson(record.moves[i]);
+        json += (i == 0 ? "" : ",") + moveJson::moveJson(record.moves[i]);
     }
     json += "],\"unchecked\":" + quoted(record.unchecked);
     json += ",\"after\":" + treeJson::readJson(record.afterError, record.after);

@@ -99,21 +99,6 @@ function nodeOf(tree, key) {
   return nodesInOrder(tree).find((node) => node.key === key) || null;
 }
 
-// The node's parent in the tree and the side it hangs on: { parent, side }.
-function placeOf(tree, key) {
-  let found = null;
-  (function visit(node, parent, side) {
-    if (node !== null && found === null) {
-      if (node.key === key) {
-        found = { parent, side };
-      }
-      visit(node.left, node, 'left');
-      visit(node.right, node, 'right');
-    }
-  })(tree.root, null, 'root');
-  return found;
-}
-
 // How far down each name is: the root at depth 0.
 function depths(tree) {
   const found = new Map();
@@ -271,35 +256,81 @@ function pathKind(random) {
   };
 }
 
+// The empty places below a tree's nodes, in key order: { key, side,
+// answer }, the answer a choice of where a name attaches gives for each. A
+// new name always attaches at one of them.
+export function emptyPlaces(tree) {
+  const places = [];
+  (function visit(node) {
+    for (const side of ['left', 'right']) {
+      if (node[side] !== null) {
+        visit(node[side]);
+      } else {
+        places.push({ key: node.key, side, answer: `${side} of ${nameLiteral(node.key)}` });
+      }
+    }
+  })(tree.root);
+  return places;
+}
+
 function attachKind(random) {
   const added = someInsertions(random, Math.floor(random() * 3));
   const forms = [(name) => `roster["${name}"] = 'B';`,
                  (name) => `roster.insert({"${name}", 'C'});`];
+  let named = null;
   return {
     setup: added.statements,
-    ask: () => pick(random, forms)(pick(random, NEW_NAMES.filter((n) => !added.names.includes(n)))),
+    ask: () => {
+      named = pick(random, NEW_NAMES.filter((n) => !added.names.includes(n)));
+      return pick(random, forms)(named);
+    },
     question: (statement) =>
       `Where does ${statement} attach its new node, before any rebalancing moves it?`,
     truth: (facts) => {
       const attach = (facts.moves.moves || []).find((move) => move.move === 'attach');
       return attach ? `${attach.side} of ${nameLiteral(attach.parent)}` : null;
     },
+    // Every choice is an empty place of the tree shown, so that each can be
+    // tapped there: the other side of the same parent; the empty places
+    // next to it in key order (one name too far, one too short); and where
+    // a search that turned the wrong way at every name would have ended.
     wrong: (facts) => {
+      const places = emptyPlaces(facts.setupTree);
       const attach = facts.moves.moves.find((move) => move.move === 'attach');
-      const other = attach.side === 'left' ? 'right' : 'left';
-      const after = placeOf(facts.tree, attach.at);
-      const root = facts.setupTree.root.key;
-      const answers = [`${other} of ${nameLiteral(attach.parent)}`];
-      // Where the rebalanced tree holds it, taken for where it was attached.
-      if (after && after.parent !== null) {
-        answers.push(`${after.side} of ${nameLiteral(after.parent.key)}`);
+      const truth = `${attach.side} of ${nameLiteral(attach.parent)}`;
+      const at = places.findIndex((place) => place.answer === truth);
+      const answers = [places[at - 1], places[at + 1]].filter(Boolean)
+        .map((place) => place.answer);
+      const other = `${attach.side === 'left' ? 'right' : 'left'} of ${nameLiteral(attach.parent)}`;
+      let node = facts.setupTree.root;
+      let mirrored = null;
+      while (node !== null) {
+        const side = byteOrderBefore(named, node.key) ? 'right' : 'left';
+        if (node[side] === null) {
+          mirrored = `${side} of ${nameLiteral(node.key)}`;
+        }
+        node = node[side];
       }
-      answers.push(`${attach.side} of ${nameLiteral(root)}`);
-      return answers;
+      return [...new Set([other, mirrored, ...answers])].filter((answer) => answer !== truth &&
+        places.some((place) => place.answer === answer)).slice(0, 3);
     },
     rule: 'A new name is attached as a leaf, where the search for it ended; only then does ' +
       'the map recolour and rotate to keep the tree balanced.',
   };
+}
+
+// Whether the UTF-8 bytes of left come before those of right, as the map's
+// std::string keys compare.
+function byteOrderBefore(left, right) {
+  const encoder = new TextEncoder();
+  const a = encoder.encode(left);
+  const b = encoder.encode(right);
+  for (let i = 0; i < Math.min(a.length, b.length); i++) {
+    if (a[i] !== b[i]) {
+      return a[i] < b[i];
+    }
+  }
+  return a.length < b.length;
 }
 
 function rootKind(random) {
@@ -357,17 +388,31 @@ function sizeKind(random) {
 const MAKERS = { value: valueKind, order: orderKind, path: pathKind, attach: attachKind,
                  root: rootKind, size: sizeKind };
 
+// The kinds whose question is about what the setup did: they are asked on
+// the tree before the setup, whose statements are there to be reasoned
+// about. The others ask the learner to read the tree after the setup.
+export const SETUP_KINDS = new Set(['value', 'order', 'size']);
+
+// A round's choice of kinds, besides its seed: practise, only these kinds;
+// lean, each kind once and the rest from these.
+export const NO_CHOICE = { practise: [], lean: [] };
+
 // The round's questions before they run: each kind once, and the rest at
-// random, in a random order. Gives { random, plans }: the round's generator,
-// which the questions go on drawing from as they run (in the round's order,
-// so that a seed always gives the same round), and for each question
-// { kind, setup, ask(setupTree), question(statement), truth(facts),
-// wrong(facts, words), rule }.
-export function planRound(seed) {
+// random, in a random order; a round that practises some kinds is only of
+// them, and one that leans toward some draws the rest from them. Gives
+// { random, plans }: the round's generator, which the questions go on
+// drawing from as they run (in the round's order, so that a seed always
+// gives the same round), and for each question { kind, setup,
+// ask(setupTree), question(statement), truth(facts), wrong(facts, words),
+// rule }.
+export function planRound(seed, choice = NO_CHOICE) {
   const random = randomFrom(seed);
-  const kinds = [...KINDS];
+  const first = choice.practise.length > 0 ? choice.practise : KINDS;
+  const rest = choice.practise.length > 0 ? choice.practise
+    : choice.lean.length > 0 ? choice.lean : KINDS;
+  const kinds = [...first];
   while (kinds.length < QUESTIONS_PER_ROUND) {
-    kinds.push(pick(random, KINDS));
+    kinds.push(pick(random, rest));
   }
   const plans = shuffled(random, kinds).map((kind) => ({ kind, ...MAKERS[kind](random) }));
   return { random, plans };

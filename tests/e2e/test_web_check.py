@@ -244,6 +244,11 @@ def test_each_question_is_the_real_map_and_the_program_grades_it(page, page_url,
             ".map((m) => m[1]);")
         assert marked == [name for name in answer["compared"]
                           if any(line.startswith(f"{name} | ") for line in trees[-1])], where
+        # Asked on the map before the setup, the answer plays the setup and
+        # the statement on it, their moves one after another.
+        played = module["answers"] if shown["kind"] in SETUP_KINDS else [answer]
+        steps = driver.execute_script("return document.querySelectorAll('#check-moves li').length;")
+        assert steps == sum(len(step["moves"].get("moves", [])) for step in played), where
         feedback = driver.find_element(page.by.ID, "check-feedback").text
         assert feedback.startswith("Right." if number % 2 else "Wrong: you answered"), where
         go_on(driver, number + 1)

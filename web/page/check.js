@@ -137,14 +137,18 @@ async function runQuestion(plan, random) {
     const startTree = program.tree;
     let setupTree = startTree;
     let statement;
+    // Each setup statement's moves, with the tree after it.
+    const played = [];
     const answer = await thenQuit(program, async function () {
       for (const line of plan.setup) {
-        setupTree = (await typed(program, session, line)).tree;
+        const step = await typed(program, session, line);
+        setupTree = step.tree;
+        played.push({ moves: step.moves, tree: step.tree });
       }
       statement = plan.ask(setupTree);
       return typed(program, session, statement);
     });
-    const facts = { startTree, setupTree, tree: answer.tree, out: answer.out, errors: answer.errors,
+    const facts = { startTree, setupTree, played, tree: answer.tree, out: answer.out, errors: answer.errors,
                     compared: answer.compared, moves: answer.moves || {}, statement };
     const truth = plan.truth(facts);
     if (truth !== null && truth !== '') {
@@ -269,6 +273,19 @@ function showQuestion() {
               .join('; or ')}.${tap}`]);
 }
 
+// Where the question was asked on the map before the setup, the answer
+// plays the setup and the statement on it: their moves one after another,
+// from the lesson's six. A statement whose moves could not be shown
+// leaves the statement's own moves alone.
+function playedMoves(facts) {
+  const steps = [...facts.played, { moves: facts.moves, tree: facts.tree }]
+    .map((step) => checkedMoves(step.moves, step.tree));
+  if (steps.some((step) => step.unchecked)) {
+    return checkedMoves(facts.moves, facts.tree);
+  }
+  return { before: facts.startTree, moves: steps.flatMap((step) => step.moves || []) };
+}
+
 function sectionConsole() {
   if (screenReady === null) {
     screenReady = createConsole(document.getElementById('check-terminal'),
@@ -315,7 +332,8 @@ function answered(answer) {
   // question, with the way its search went and the moves that took it
   // there, to step through.
   const drawn = SETUP_KINDS.has(plan.kind) ? facts.startTree : facts.setupTree;
-  const record = checkedMoves(facts.moves, facts.tree);
+  const record = SETUP_KINDS.has(plan.kind) ? playedMoves(facts)
+    : checkedMoves(facts.moves, facts.tree);
   const marks = { compared: facts.compared, drawn, focus: namedIn(statement) };
   const view = moves.show(record, facts.tree, marks);
   const caption = view ? view.caption

@@ -489,7 +489,7 @@ def test_practise_what_was_missed_and_a_teachers_link_stays_the_same(page, page_
     first = whole_round(driver)
     missed = {shown["kind"] for shown in first if shown_missed(shown)}
     assert missed, "answered by the first choice, round 9137 misses some kinds"
-    kept = json.loads(driver.execute_script("return localStorage.getItem('map-lesson-check-missed');"))
+    kept = missed_kept(driver)
     assert {kind for kind, count in kept.items() if count > 0} == missed
     # The round of what was missed: only those kinds, with a link of its own
     # that says so, and a line that says so too.
@@ -505,7 +505,7 @@ def test_practise_what_was_missed_and_a_teachers_link_stays_the_same(page, page_
     # Another round that the learner starts leans toward the kinds missed most.
     driver.execute_script("document.getElementById('check-again').click();")
     wait_for_question(driver, 1)
-    kept = json.loads(driver.execute_script("return localStorage.getItem('map-lesson-check-missed');"))
+    kept = missed_kept(driver)
     most = max(kept.values())
     lean = driver.execute_script("return location.hash;").split("&lean=")[1].split(",")
     assert kept[lean[0]] == most
@@ -518,6 +518,11 @@ def test_practise_what_was_missed_and_a_teachers_link_stays_the_same(page, page_
     open_round(driver, page_url, 9137)
     assert not driver.find_element(page.by.ID, "check-lean").is_displayed()
     assert whole_round(driver) == first
+
+
+def missed_kept(driver):
+    return json.loads(driver.execute_script(
+        "return localStorage.getItem('map-lesson-check-missed');"))
 
 
 def shown_missed(shown):

@@ -148,8 +148,9 @@ async function runQuestion(plan, random) {
       statement = plan.ask(setupTree);
       return typed(program, session, statement);
     });
-    const facts = { startTree, setupTree, played, tree: answer.tree, out: answer.out, errors: answer.errors,
-                    compared: answer.compared, moves: answer.moves || {}, statement };
+    const facts = { startTree, setupTree, played, tree: answer.tree, out: answer.out,
+                    errors: answer.errors, compared: answer.compared, moves: answer.moves || {},
+                    statement };
     const truth = plan.truth(facts);
     if (truth !== null && truth !== '') {
       const graded = choicesFor(plan, facts, found, random);
@@ -434,7 +435,8 @@ function roundFromLink() {
   if (!kinds.every((kind) => KINDS.includes(kind))) {
     return null;
   }
-  return { seed: Number(found[1]), choice: { ...NO_CHOICE, ...(found[2] ? { [found[2]]: kinds } : {}) } };
+  const choice = found[2] ? { ...NO_CHOICE, [found[2]]: kinds } : NO_CHOICE;
+  return { seed: Number(found[1]), choice };
 }
 
 function linkTo(wanted) {

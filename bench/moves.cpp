@@ -59,8 +59,8 @@ int main()
     std::ostringstream out;
     std::ostringstream errors;
     const double withMoves = microsecondsPerStatement(names, [&](const std::string& name) {
-        runStatement(readStatement("roster.erase(\"" + name + "\");"), out, errors);
-        runStatement(readStatement("roster[\"" + name + "\"] = 'C';"), out, errors);
+        printRecord(runStatement("roster.erase(\"" + name + "\");"), out, errors);
+        printRecord(runStatement("roster[\"" + name + "\"] = 'C';"), out, errors);
         out.str("");
     });
     const double mapAlone = microsecondsPerStatement(names, [&](const std::string& name) {

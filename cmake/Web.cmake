@@ -62,8 +62,8 @@ map_lesson_asyncify_list(asyncify-reads-explore.txt main "dynCall_*"
 
 # target's module NAME.js and NAME.wasm in folder; READS names the list of
 # the functions on the stack while its read waits; READER is the file of
-# web/module/ that shows the page its roster; EXPORTS are the reader's
-# functions beyond rosterTree.
+# web/module/ that shows the page its roster; EXPORTS are the functions the
+# page calls beyond main.
 function(map_lesson_web_module target folder)
     cmake_parse_arguments(PARSE_ARGV 2 arg "CATCH_EXCEPTIONS" "NAME;READS;READER;EXPORT_NAME"
         "EXPORTS")
@@ -76,7 +76,7 @@ function(map_lesson_web_module target folder)
         target_compile_options(${target} PRIVATE -fexceptions)
         target_link_options(${target} PRIVATE -fexceptions)
     endif()
-    set(exports _main _rosterTree ${arg_EXPORTS})
+    set(exports _main ${arg_EXPORTS})
     list(JOIN exports "," exports)
     # The smallest module: optimised for size, Emscripten's small malloc,
     # and no file system (the programs open no file; their three streams go
@@ -105,10 +105,13 @@ function(map_lesson_lesson_module target folder)
         set(reads ${CMAKE_BINARY_DIR}/asyncify-reads-catching.txt)
     endif()
     map_lesson_web_module(${target} ${folder} NAME map-lesson READS ${reads}
-        READER lesson_tree.cpp EXPORT_NAME createLesson ${ARGN})
+        READER lesson_tree.cpp EXPORT_NAME createLesson EXPORTS _rosterTree ${ARGN})
     # The lesson's tree is read by the same reader of every library's tree as
-    # map-explore's.
-    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tree_reader)
+    # map-explore's, and its grades written as C++ writes them by the same
+    # literals.
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/explore/literals.cpp)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tree_reader
+        ${PROJECT_SOURCE_DIR}/explore)
 endfunction()
 map_lesson_lesson_module(map-lesson ${MAP_LESSON_WEB_DIR})
 
@@ -120,7 +123,7 @@ target_sources(map-explore PRIVATE ${web_module}/terminal.cpp)
 target_compile_options(explore_core PRIVATE -fexceptions)
 map_lesson_web_module(map-explore ${MAP_LESSON_WEB_DIR}/explore NAME map-explore
     READS ${CMAKE_BINARY_DIR}/asyncify-reads-explore.txt READER explore_web.cpp
-    EXPORT_NAME createExplorer EXPORTS _comparedNamesJson _movesJson _sessionInputRoom
+    EXPORT_NAME createExplorer EXPORTS _statementRecordJson _sessionInputRoom
     _sessionProgram CATCH_EXCEPTIONS)
 # The files of the modules fetched only when asked for, and the targets that
 # make them, for the worker's build id and the web zip; each experiment adds

@@ -1,25 +1,39 @@
 #include "explorer.h"
 
+#include "literals.h"
+
 #include <algorithm>
 #include <array>
 #include <ostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 Roster roster;
-std::string lookedUpName;
-std::vector<std::string> comparedNames;
-StatementMoves lastMoves;
+StatementRecord lastRecord;
+
+namespace {
+
+// The record of the statement that runs now, which the comparator notes
+// into; none while no statement of the learner's runs (the start, and the
+// check of a full roster).
+StatementRecord* recordBeingMade = nullptr;
+
+} // namespace
 
 bool NotingLess::operator()(const std::string& left, const std::string& right) const
 {
-    // The map hands the comparator the name looked up and a node's name, in
-    // either order. When both are the looked-up name, the node holds it.
-    const std::string& nodeName = left == lookedUpName ? right : left;
-    if (std::find(comparedNames.begin(), comparedNames.end(), nodeName) == comparedNames.end()) {
-        comparedNames.push_back(nodeName);
+    if (recordBeingMade != nullptr) {
+        // The map hands the comparator the name looked up and a node's name,
+        // in either order. When both are the looked-up name, the node holds it.
+        const std::string& lookedUp = recordBeingMade->statement.name;
+        const std::string& nodeName = left == lookedUp ? right : left;
+        std::vector<std::string>& compared = recordBeingMade->compared;
+        if (std::find(compared.begin(), compared.end(), nodeName) == compared.end()) {
+            compared.push_back(nodeName);
+        }
     }
     return left < right;
 }
@@ -33,13 +47,38 @@ const std::array<Student, 6> lessonStudents{{
     {"Dario Venn", 'D'},
 }};
 
-void startRoster()
+namespace {
+
+int heightBelow(const Tree& tree, int index)
 {
+    if (index < 0) {
+        return 0;
+    }
+    const TreeNode& node = tree.nodes[static_cast<std::size_t>(index)];
+    return 1 + std::max(heightBelow(tree, node.left), heightBelow(tree, node.right));
+}
+
+// The map after the statement: its own tree, read once, its size and the
+// tree's height.
+void recordAfter(StatementRecord& record)
+{
+    record.afterError = readRosterTree(record.after);
+    record.size = roster.size();
+    record.height = record.afterError.empty() ? heightBelow(record.after, record.after.root) : 0;
+}
+
+} // namespace
+
+StatementRecord startRoster()
+{
+    // No record is being made: the start is not a statement of the learner's.
     for (const Student& student : lessonStudents) {
         roster[student.name] = student.grade;
     }
-    // The start is not a statement of the learner's.
-    comparedNames.clear();
+    StatementRecord record;
+    record.start = true;
+    recordAfter(record);
+    return record;
 }
 
 void displayRoster(std::ostream& out)
@@ -51,33 +90,10 @@ void displayRoster(std::ostream& out)
     out << '\n' << "The class size is " << roster.size() << "\n\n";
 }
 
-// The answers are written as C++ values: a name as a string literal, a grade
-// as a character literal, an entry as the pair's braces.
-std::string nameLiteral(const std::string& name)
-{
-    std::string literal = "\"";
-    for (const char byte : name) {
-        if (byte == '"' || byte == '\\') {
-            literal += '\\';
-        }
-        literal += byte;
-    }
-    return literal + '"';
-}
-
 namespace {
 
-std::string gradeLiteral(char grade)
-{
-    if (grade == '\0') {
-        return R"('\0')";
-    }
-    if (grade == '\'' || grade == '\\') {
-        return std::string("'\\") + grade + "'";
-    }
-    return std::string("'") + grade + "'";
-}
-
+// The answers are written as C++ values (literals.h): a name as a string
+// literal, a grade as a character literal, an entry as the pair's braces.
 std::string entryLiteral(const Roster::value_type& entry)
 {
     return "{" + nameLiteral(entry.first) + ", " + gradeLiteral(entry.second) + "}";
@@ -182,79 +198,197 @@ std::string answerOf(const Statement& statement, std::ostream& out)
     return "";
 }
 
+// Whether the statement names a grade of its own: the assignments, insert
+// and its kin.
+bool namesAGrade(Action action)
+{
+    switch (action) {
+    case Action::subscriptAssign:
+    case Action::insert:
+    case Action::insertOrAssign:
+    case Action::emplace:
+    case Action::tryEmplace:
+    case Action::atAssign:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool holds(const Tree& tree, const std::string& name)
+{
+    return std::any_of(tree.nodes.begin(), tree.nodes.end(),
+        [&name](const TreeNode& node) { return node.key == name; });
+}
+
+// After an erase, the node in the erased node's place, read from the tree
+// before: its successor when it had two children, its one child, or, for a
+// leaf, the parent it hung from ("" for the only node).
+std::string heirOf(const Tree& before, const std::string& name, Role& role)
+{
+    const auto nodeAt = [&before](int index) -> const TreeNode& {
+        return before.nodes[static_cast<std::size_t>(index)];
+    };
+    const auto found = std::find_if(before.nodes.begin(), before.nodes.end(),
+        [&name](const TreeNode& node) { return node.key == name; });
+    if (found == before.nodes.end()) {
+        return "";
+    }
+    role = Role::heir;
+    if (found->left >= 0 && found->right >= 0) {
+        int successor = found->right;
+        while (nodeAt(successor).left >= 0) {
+            successor = nodeAt(successor).left;
+        }
+        return nodeAt(successor).key;
+    }
+    if (found->left >= 0 || found->right >= 0) {
+        return nodeAt(found->left >= 0 ? found->left : found->right).key;
+    }
+    role = Role::parent;
+    return found->parent < 0 ? "" : nodeAt(found->parent).key;
+}
+
+// The node the statement is about, in the tree after it: the one it
+// inserted or found, the erased one's heir, or else the last one its search
+// compared.
+void recordInterest(StatementRecord& record)
+{
+    const Statement& statement = record.statement;
+    Role role = Role::none;
+    std::string node;
+    if (statement.action == Action::erase && record.changed && record.beforeRead) {
+        node = heirOf(record.before, statement.name, role);
+    } else if (statement.action != Action::erase) {
+        node = statement.name;
+        role = record.changed ? Role::inserted : Role::found;
+    }
+    if (node.empty() || !holds(record.after, node)) {
+        node = record.compared.empty() ? "" : record.compared.back();
+        role = Role::compared;
+    }
+    if (!node.empty() && holds(record.after, node)) {
+        record.interest = node;
+        record.role = role;
+    }
+}
+
+// Why the line is refused, or "": a line not understood, or a new name for
+// a full roster.
+Refusal refusalOf(const std::string& line, const Statement& statement)
+{
+    if (line.size() > maxLineBytes) {
+        return {"line too long: a line holds at most " + std::to_string(maxLineBytes) + " bytes",
+            false, 0};
+    }
+    if (statement.action == Action::notUnderstood) {
+        return {"`" + shownLine(line) + "`: " + statement.reason, true, statement.at};
+    }
+    // A full roster takes no new name. Asking count() compares names too, but
+    // those comparisons are not the statement's, which does not run: no
+    // record is being made yet.
+    if (insertsAMissingName(statement.action) && roster.size() >= maxEntries
+        && roster.count(statement.name) == 0) {
+        return {
+            "the roster is full (" + std::to_string(maxEntries) + " entries); nothing was inserted",
+            false, 0};
+    }
+    return {};
+}
+
 } // namespace
 
-void runStatement(const Statement& statement, std::ostream& out, std::ostream& errors)
+StatementRecord runStatement(const std::string& line)
 {
-    lookedUpName = statement.name;
-    lastMoves = {};
-
-    // A full roster takes no new name. Asking count() compares names too, but
-    // those comparisons are not the statement's, which may not run at all:
-    // the record starts afresh after it.
-    const bool full = insertsAMissingName(statement.action) && roster.size() >= maxEntries
-        && roster.count(statement.name) == 0;
-    comparedNames.clear();
-    if (full) {
-        errors << "the roster is full (" << maxEntries << " entries); nothing was inserted\n";
-        return;
+    StatementRecord record;
+    record.line = line;
+    // A line too long is refused whole, unread.
+    if (line.size() <= maxLineBytes) {
+        record.statement = readStatement(line);
     }
+    const Statement& statement = record.statement;
+    if (statement.action != Action::notUnderstood && !statement.name.empty()) {
+        record.nameLiteral = nameLiteral(statement.name);
+    }
+    if (namesAGrade(statement.action)) {
+        record.gradeLiteral = gradeLiteral(statement.grade);
+    }
+    record.refusal = refusalOf(line, statement);
+    const bool runs = record.refusal.reason.empty() && statement.action != Action::quit
+        && statement.action != Action::blank;
 
     // The tree before is read only for a statement that may attach or
     // remove a node.
     const std::size_t sizeBefore = roster.size();
-    Tree before;
     const bool mayChangeTree
         = insertsAMissingName(statement.action) || statement.action == Action::erase;
-    const bool beforeRead = mayChangeTree && readRosterTree(before).empty();
-
-    const std::string answer = answerOf(statement, out);
-    if (!answer.empty()) {
-        out << answer << '\n';
+    record.beforeRead = runs && mayChangeTree && readRosterTree(record.before).empty();
+    if (runs) {
+        std::ostringstream shows;
+        recordBeingMade = &record;
+        record.answer = answerOf(statement, shows);
+        recordBeingMade = nullptr;
+        record.shows = shows.str();
     }
-    // An empty map is searched without a single comparison.
-    if (!comparedNames.empty()) {
-        out << "compared with ";
-        for (std::size_t i = 0; i < comparedNames.size(); ++i) {
-            out << (i == 0 ? "" : ", ") << nameLiteral(comparedNames[i]);
-        }
-        out << '\n';
+    recordAfter(record);
+    if (runs) {
+        recordMoves(record, sizeBefore);
+        recordInterest(record);
     }
-    showMoves(statement, beforeRead ? &before : nullptr, sizeBefore, out);
+    return record;
 }
 
-void showMoves(
-    const Statement& statement, const Tree* before, std::size_t sizeBefore, std::ostream& out)
+void recordMoves(StatementRecord& record, std::size_t sizeBefore)
 {
-    lastMoves = {};
+    const Statement& statement = record.statement;
     const bool attached = insertsAMissingName(statement.action) && roster.size() == sizeBefore + 1;
     const bool removed = statement.action == Action::erase && roster.size() + 1 == sizeBefore;
     if (!attached && !removed) {
         return;
     }
-    lastMoves.changed = true;
-    Tree after;
-    if (before == nullptr || !readRosterTree(after).empty()) {
-        lastMoves.unchecked = "this standard library's tree cannot be read";
-    } else {
-        lastMoves.before = *before;
-        lastMoves.moves = attached
-            ? insertMoves(*before, statement.name, gradeOfNewEntry(statement))
-            : eraseMoves(*before, statement.name);
-        // Only moves that end at the map's own tree are shown.
-        if (!movesGive(*before, lastMoves.moves, after)) {
-            lastMoves.unchecked
-                = "worked out from the tree before, they do not give the map's own tree after";
-            lastMoves.moves.clear();
-        }
+    record.changed = true;
+    if (!record.beforeRead || !record.afterError.empty()) {
+        record.unchecked = "this standard library's tree cannot be read";
+        return;
     }
-    if (!lastMoves.unchecked.empty()) {
-        out << "moves not shown: " << lastMoves.unchecked << '\n';
+    record.moves = attached ? insertMoves(record.before, statement.name, gradeOfNewEntry(statement))
+                            : eraseMoves(record.before, statement.name);
+    // Only moves that end at the map's own tree are shown.
+    if (!movesGive(record.moves, record.after)) {
+        record.unchecked
+            = "worked out from the tree before, they do not give the map's own tree after";
+        record.moves.clear();
+    }
+}
+
+void printRecord(const StatementRecord& record, std::ostream& out, std::ostream& errors)
+{
+    if (!record.refusal.reason.empty()) {
+        errors << record.refusal.reason << '\n';
+        return;
+    }
+    out << record.shows;
+    if (!record.answer.empty()) {
+        out << record.answer << '\n';
+    }
+    // An empty map is searched without a single comparison.
+    if (!record.compared.empty()) {
+        out << "compared with ";
+        for (std::size_t i = 0; i < record.compared.size(); ++i) {
+            out << (i == 0 ? "" : ", ") << nameLiteral(record.compared[i]);
+        }
+        out << '\n';
+    }
+    if (!record.changed) {
+        return;
+    }
+    if (!record.unchecked.empty()) {
+        out << "moves not shown: " << record.unchecked << '\n';
         return;
     }
     out << "moves: ";
-    for (std::size_t i = 0; i < lastMoves.moves.size(); ++i) {
-        out << (i == 0 ? "" : "; ") << moveText(lastMoves.moves[i]);
+    for (std::size_t i = 0; i < record.moves.size(); ++i) {
+        out << (i == 0 ? "" : "; ") << moveText(record.moves[i]);
     }
     out << '\n';
 }

@@ -1,5 +1,6 @@
 // The learner's own map: the roster, the comparator that notes every name a
-// search is handed, and the running of one statement on them.
+// search is handed, and the running of one statement on them, which gives
+// back the statement's record.
 #pragma once
 
 #include "moves.h"
@@ -14,8 +15,8 @@
 #include <vector>
 
 // Compares two names exactly as std::less<std::string> does (byte by byte),
-// and notes the name of the node that the map handed it beside the name
-// looked up.
+// and notes, in the record being made, the name of the node that the map
+// handed it beside the name looked up.
 struct NotingLess {
     bool operator()(const std::string& left, const std::string& right) const;
 };
@@ -24,39 +25,70 @@ using Roster = std::map<std::string, char, NotingLess>;
 
 extern Roster roster;
 
-// The name the statement looks for, set before the map is called.
-extern std::string lookedUpName;
-
-// The names of the nodes that the last statement's search compared with
-// lookedUpName, each once, in the order the search met them: its way down
-// the tree from the root.
-extern std::vector<std::string> comparedNames;
-
 // The roster holds at most this many students.
 constexpr std::size_t maxEntries = 100;
 
-// What the last statement did to the roster's tree, move by move.
-struct StatementMoves {
+// Why a line was refused, and the byte of it that the reason points at.
+struct Refusal {
+    // The one line that map-explore writes after its name; "" when the line
+    // was not refused.
+    std::string reason;
+    bool pointsAtByte = false;
+    std::size_t at = 0;
+};
+
+// The node a statement is about, in the tree after it.
+enum class Role { none, inserted, found, heir, parent, compared };
+
+// Everything one line did, made once as it ran: map-explore prints it as
+// text (printRecord), and the page's module hands it over as it is.
+struct StatementRecord {
+    // The lesson's six, inserted before any statement: the start, with no line.
+    bool start = false;
+    std::string line;
+    // The statement as read, with its name and grade as C++ literals ("" for
+    // a statement that names none).
+    Statement statement;
+    std::string nameLiteral;
+    std::string gradeLiteral;
+    Refusal refusal;
+    // What the statement writes itself (the roster's listing, help), then
+    // its value as C++ writes it ("" for a statement with no value).
+    std::string shows;
+    std::string answer;
+    // The names of the nodes that its search compared with the name looked
+    // up, each once, in the order the search met them: its way down the
+    // tree from the root.
+    std::vector<std::string> compared;
     // Whether it attached or removed a node: a search, a grade change, clear
     // (which frees every node without rebalancing) and a refused line do not.
     bool changed = false;
-    // Why its moves are not shown, or "" when they were checked.
-    std::string unchecked;
-    // The real tree before the statement ran, and the moves, worked out from
-    // it, that give the real tree after it.
+    // The real tree before, read only for a statement that may attach or
+    // remove a node.
+    bool beforeRead = false;
     Tree before;
+    // Its moves, each with the tree it leaves, worked out from the tree
+    // before and checked against the tree after; or why they are not shown.
     std::vector<Move> moves;
+    std::string unchecked;
+    // The map's own tree after the statement, or why it cannot be read.
+    Tree after;
+    std::string afterError;
+    // The node the statement is about, and its part.
+    std::string interest;
+    Role role = Role::none;
+    std::size_t size = 0;
+    int height = 0;
 };
 
-extern StatementMoves lastMoves;
+// The record of the line run last, or the start's until a line has run:
+// what the page's module hands over once the program waits.
+extern StatementRecord lastRecord;
 
 // The roster's real tree, copied into `tree`: why it cannot be read (this
 // standard library's tree is not one the reader knows, or it breaks a rule),
 // or "" once it is read.
 std::string readRosterTree(Tree& tree);
-
-// A name as a C++ string literal, as the answers write it.
-std::string nameLiteral(const std::string& name);
 
 // The lesson's six students, in the lesson's order, with their grades.
 struct Student {
@@ -67,22 +99,26 @@ struct Student {
 extern const std::array<Student, 6> lessonStudents;
 
 // The lesson's six students, inserted in the lesson's order with the
-// subscript, so that the first tree is the lesson's.
-void startRoster();
+// subscript, so that the first tree is the lesson's: the start's record.
+StatementRecord startRoster();
 
 // Every student in name order with the grade, and the class size, in the
 // lesson's format.
 void displayRoster(std::ostream& out);
 
-// Runs one statement (not quit, not blank, and not a line left not
-// understood): its answer and the names it compared go to `out`, and a
-// refusal, the one line of its reason, to `errors`.
-void runStatement(const Statement& statement, std::ostream& out, std::ostream& errors);
+// Reads one line (at most maxLineBytes, or it is refused whole) and runs its
+// statement on the roster: quit, a blank line and a line not understood run
+// nothing.
+StatementRecord runStatement(const std::string& line);
 
-// After a statement has run on the roster whose tree was `before` (nullptr if
-// it could not be read) and which held sizeBefore entries: works out the
-// moves of a node it attached or removed, checks them against the roster's
-// tree now, keeps them in lastMoves and writes the moves line, or the one
-// line that says why they are not shown, to `out`.
-void showMoves(
-    const Statement& statement, const Tree* before, std::size_t sizeBefore, std::ostream& out);
+// After a statement has run that may have attached or removed a node, with
+// the tree before and the tree after in the record: works out the moves,
+// each made on the tree before as it is worked out, and keeps them only if
+// they end at the tree after.
+void recordMoves(StatementRecord& record, std::size_t sizeBefore);
+
+// The record as map-explore writes it: what the statement shows, its
+// answer, the names it compared and its moves (or the line that says why
+// they are not shown) to `out`; a refusal, the one line of its reason, to
+// `errors`.
+void printRecord(const StatementRecord& record, std::ostream& out, std::ostream& errors);

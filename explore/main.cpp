@@ -19,12 +19,11 @@
 
 namespace {
 
-enum class LineRead { line, tooLong, end };
-
 // Reads one line without its line end, keeping at most maxLineBytes + 1
 // bytes of it however long it is: the rest of a long line is read and
-// dropped. A last line without a line end is a line too.
-LineRead readLine(std::istream& input, std::string& line)
+// dropped, and the line kept is still too long, which refuses it whole. A
+// last line without a line end is a line too. False at the end of input.
+bool readLine(std::istream& input, std::string& line)
 {
     line.clear();
     bool tooLong = false;
@@ -42,13 +41,14 @@ LineRead readLine(std::istream& input, std::string& line)
         }
     }
     if (!readAny) {
-        return LineRead::end;
+        return false;
     }
-    // A file written on Windows ends its lines with CR LF.
-    if (!line.empty() && line.back() == '\r') {
+    // A file written on Windows ends its lines with CR LF; a line cut short
+    // has no line end to take off.
+    if (!tooLong && !line.empty() && line.back() == '\r') {
         line.pop_back();
     }
-    return tooLong || line.size() > maxLineBytes ? LineRead::tooLong : LineRead::line;
+    return true;
 }
 
 int reportFailure(const std::string& cause)
@@ -111,41 +111,27 @@ enum class Next { goOn, quit };
 // shows a caret under the first byte not understood.
 Next runLine(const std::string& line, bool terminal, const std::string& where)
 {
-    // A refused line runs nothing: it leaves no moves of the statement before.
-    lastMoves = {};
-    const Statement statement = readStatement(line);
-    if (statement.action == Action::quit) {
+    lastRecord = runStatement(line);
+    const StatementRecord& record = lastRecord;
+    if (record.statement.action == Action::quit) {
         return Next::quit;
     }
-    if (statement.action == Action::blank) {
-        return Next::goOn;
-    }
-    if (statement.action == Action::notUnderstood) {
-        const std::string echo = "`" + shownLine(line) + "`: ";
-        refuse(where, echo + statement.reason);
-        const std::size_t column = shownColumn(line, statement.at);
-        if (terminal && column != std::string::npos) {
-            const std::size_t before = programPrefix.size() + where.size() + 1 + column;
-            std::cerr << std::string(before, ' ') << "^\n";
-        }
-        return Next::goOn;
-    }
     std::ostringstream refusal;
-    runStatement(statement, std::cout, refusal);
+    printRecord(record, std::cout, refusal);
     if (!refusal.str().empty()) {
         std::string reason = refusal.str();
         reason.pop_back();
         refuse(where, reason);
+        const std::size_t column = shownColumn(line, record.refusal.at);
+        if (terminal && record.refusal.pointsAtByte && column != std::string::npos) {
+            const std::size_t before = programPrefix.size() + where.size() + 1 + column;
+            std::cerr << std::string(before, ' ') << "^\n";
+        }
     }
-    if (statement.action == Action::help && terminal) {
+    if (record.statement.action == Action::help && terminal) {
         std::cout << typingKeys() << "map-explore --help shows the options.\n";
     }
     return Next::goOn;
-}
-
-std::string tooLongReason()
-{
-    return "line too long: a line holds at most " + std::to_string(maxLineBytes) + " bytes";
 }
 
 // The statements of a file or a pipe, one a line. Each error names the line
@@ -155,15 +141,11 @@ Next runScript(std::istream& input, const std::string& place, bool numbered)
     std::string line;
     for (unsigned long number = 1;; ++number) {
         std::cout.flush();
-        const LineRead read = readLine(input, line);
-        if (read == LineRead::end) {
+        if (!readLine(input, line)) {
             return Next::goOn;
         }
         const std::string where = numbered ? place + std::to_string(number) + ": " : "";
-        if (read == LineRead::tooLong) {
-            lastMoves = {};
-            refuse(where, tooLongReason());
-        } else if (runLine(line, false, where) == Next::quit) {
+        if (runLine(line, false, where) == Next::quit) {
             return Next::quit;
         }
     }
@@ -187,10 +169,7 @@ void runTerminal()
             std::cout << '\n';
             return;
         }
-        if (line.size() > maxLineBytes) {
-            lastMoves = {};
-            refuse("", tooLongReason());
-        } else if (runLine(line, true, "") == Next::quit) {
+        if (runLine(line, true, "") == Next::quit) {
             return;
         }
     }
@@ -314,7 +293,7 @@ try {
         return writeProgram(options.files);
     }
 
-    startRoster();
+    lastRecord = startRoster();
     if (!options.files.empty()) {
         const int status = runFiles(options.files);
         std::cout.flush();

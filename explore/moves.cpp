@@ -1,8 +1,7 @@
 #include "moves.h"
 
-#include "explorer.h"
+#include "literals.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -173,43 +172,94 @@ struct Case {
     std::vector<std::pair<std::string, std::string>> names;
 };
 
-// The tree as the moves so far left it, and those moves.
+// The tree as the moves so far left it, those moves, and whether each of
+// them could be made on it.
 struct Working {
     Tree tree;
     std::vector<Move> moves;
+    bool allMade = true;
 };
 
-void make(Working& work, Move move, const Case& why)
+// A move is made on the working tree as soon as it is worked out, and keeps
+// the tree it leaves: the check, and the page's drawing of each step, look
+// at these trees, made once.
+void make(Working& work, Move move, const Case& why, std::string says)
 {
     move.textbookCase = why.id;
     move.caseNames = why.names;
-    applyMove(work.tree, move);
+    move.says = std::move(says);
+    work.allMade = applyMove(work.tree, move) && work.allMade;
+    move.tree = work.tree;
     work.moves.push_back(std::move(move));
 }
 
 // A recolor is a move only when the colour changes.
-void recolor(Working& work, int node, bool red, const Case& why)
+void recolor(Working& work, int node, bool red, const Case& why, const std::string& says)
 {
     if (node >= 0 && nodeAt(work.tree, node).red != red) {
         Move move;
         move.kind = MoveKind::recolor;
         move.at = keyOf(work.tree, node);
         move.red = red;
-        make(work, move, why);
+        make(work, move, why, says);
     }
 }
 
-void rotateAt(Working& work, int node, bool toLeft, const Case& why)
+void rotateAt(Working& work, int node, bool toLeft, const Case& why, const std::string& says)
 {
     Move move;
     move.kind = toLeft ? MoveKind::rotateLeft : MoveKind::rotateRight;
     move.at = keyOf(work.tree, node);
-    make(work, move, why);
+    make(work, move, why, says);
 }
 
 int parentOf(const Tree& tree, int node)
 {
     return nodeAt(tree, node).parent;
+}
+
+// The words of the moves, names written as they are, every space kept.
+std::string turns(bool toLeft, const std::string& at)
+{
+    return std::string("the tree turns ") + (toLeft ? "left" : "right") + " at " + at;
+}
+
+std::string sideWord(bool onLeft)
+{
+    return onLeft ? "left" : "right";
+}
+
+// A place in the tree by its node's name, or, for an empty place, by the
+// node it hangs from; `first` for the start of a sentence.
+std::string placeWords(
+    const std::string& name, const std::string& parent, bool onLeft, bool first = false)
+{
+    if (!name.empty()) {
+        return name;
+    }
+    return (first ? "The empty place " : "the empty place ") + sideWord(onLeft) + " of " + parent;
+}
+
+std::string uncleWords(const std::string& uncle)
+{
+    return uncle.empty() ? "its uncle is an empty place, which counts as black"
+                         : "its uncle " + uncle + " is black";
+}
+
+// After the red uncle's case has made the grandparent red: what that red
+// node meets above it.
+std::string aboveGrandparent(const Tree& tree, int grandparent)
+{
+    const std::string name = keyOf(tree, grandparent);
+    const int above = parentOf(tree, grandparent);
+    if (above < 0) {
+        return name + " is the root, which must be black, so it turns black again at the end.";
+    }
+    if (isRed(tree, above)) {
+        return "its parent " + keyOf(tree, above) + " is red too, so the same check is made "
+            + "again two levels up, at " + name + ".";
+    }
+    return "its parent " + keyOf(tree, above) + " is black, so the tree keeps every rule again.";
 }
 
 // After an attach, a red node may have a red parent. While it has, the
@@ -233,12 +283,21 @@ void insertFixUp(Working& work, int node)
                 {{"node", keyOf(tree, below)}, {"parent", keyOf(tree, above)},
                     {"uncle", keyOf(tree, uncle)}, {"grandparent", keyOf(tree, grandparent)}}};
         };
+        const std::string uncleName = keyOf(tree, uncle);
+        const std::string grandparentName = keyOf(tree, grandparent);
         Case why = names(node, parent);
         if (isRed(tree, uncle)) {
             why.id = "red-uncle";
-            recolor(work, parent, false, why);
-            recolor(work, uncle, false, why);
-            recolor(work, grandparent, true, why);
+            recolor(work, parent, false, why,
+                keyOf(tree, node) + " and its parent " + keyOf(tree, parent)
+                    + " are both red, and so is its uncle " + uncleName + ": " + keyOf(tree, parent)
+                    + " turns black.");
+            recolor(work, uncle, false, why,
+                uncleName + " turns black too, so that both sides of " + grandparentName
+                    + " gain the same one black node.");
+            recolor(work, grandparent, true, why,
+                grandparentName + " turns red, which takes that black node back from every way "
+                    + "down through it; " + aboveGrandparent(tree, grandparent));
             node = grandparent;
             continue;
         }
@@ -246,17 +305,34 @@ void insertFixUp(Working& work, int node)
         if (nodeOnLeft != parentOnLeft) {
             // The inner grandchild is turned outer: rotated up over its parent.
             why.id = "black-uncle-inner";
-            rotateAt(work, parent, parentOnLeft, why);
+            rotateAt(work, parent, parentOnLeft, why,
+                keyOf(tree, node) + "'s parent " + keyOf(tree, parent) + " is red but "
+                    + uncleWords(uncleName) + ", and " + keyOf(tree, node)
+                    + " is an inner grandchild of " + grandparentName + ": first "
+                    + turns(parentOnLeft, keyOf(tree, parent))
+                    + ", so that the two reds line up on the outside.");
             node = parent;
             parent = parentOf(tree, node);
             why = names(node, parent);
         }
         why.id = "black-uncle-outer";
-        recolor(work, parent, false, why);
-        recolor(work, grandparent, true, why);
-        rotateAt(work, grandparent, !parentOnLeft, why);
+        const std::string parentName = keyOf(tree, parent);
+        recolor(work, parent, false, why,
+            keyOf(tree, node) + "'s parent " + parentName + " is red but " + uncleWords(uncleName)
+                + ": " + parentName + " turns black, as it is to take " + grandparentName
+                + "'s place.");
+        recolor(work, grandparent, true, why,
+            grandparentName + " turns red, as it is to go down below " + parentName
+                + ", which now holds the black node, on the side of " + keyOf(tree, node)
+                + "'s uncle.");
+        rotateAt(work, grandparent, !parentOnLeft, why,
+            "Then " + turns(!parentOnLeft, grandparentName) + ": " + parentName
+                + " rises into its place, black, with " + keyOf(tree, node) + " and "
+                + grandparentName + " below it, both red.");
     }
-    recolor(work, tree.root, false, Case{"root", {{"node", keyOf(tree, tree.root)}}});
+    const std::string rootName = keyOf(tree, tree.root);
+    recolor(work, tree.root, false, Case{"root", {{"node", rootName}}},
+        rootName + " is the root, and the root is always black: " + rootName + " turns black.");
 }
 
 // The way down through `hole` has one black node too few after a black node
@@ -280,46 +356,91 @@ int eraseFixUpStep(Working& work, int hole, int& parent)
             {{"node", keyOf(tree, hole)}, {"parent", keyOf(tree, parent)},
                 {"sibling", keyOf(tree, sibling)}}};
     };
-    Case why = names();
-    if (isRed(tree, sibling)) {
-        // A red sibling is turned into a black one, by a rotation at the parent.
-        why.id = "red-sibling";
-        recolor(work, sibling, false, why);
-        recolor(work, parent, true, why);
-        rotateAt(work, parent, holeOnLeft, why);
-        sibling = siblingOf();
-        why = names();
-    }
+    const std::string parentName = keyOf(tree, parent);
+    const std::string place = placeWords(keyOf(tree, hole), parentName, holeOnLeft);
+    const std::string placeFirst = placeWords(keyOf(tree, hole), parentName, holeOnLeft, true);
     const auto nearOf
         = [&]() { return holeOnLeft ? nodeAt(tree, sibling).left : nodeAt(tree, sibling).right; };
     const auto farOf
         = [&]() { return holeOnLeft ? nodeAt(tree, sibling).right : nodeAt(tree, sibling).left; };
+    Case why = names();
+    if (isRed(tree, sibling)) {
+        // A red sibling is turned into a black one, by a rotation at the parent.
+        why.id = "red-sibling";
+        const std::string siblingName = keyOf(tree, sibling);
+        const std::string nextSibling = keyOf(tree, nearOf());
+        recolor(work, sibling, false, why,
+            placeFirst + " lacks a black node, and its sibling " + siblingName + " is red: "
+                + siblingName + " turns black, as it is to rise into " + parentName + "'s place.");
+        recolor(work, parent, true, why,
+            parentName + " turns red, as it is to go down below " + siblingName
+                + ", on the side that lacks a black node.");
+        rotateAt(work, parent, holeOnLeft, why,
+            "Then " + turns(holeOnLeft, parentName) + ": " + siblingName
+                + " rises into its place, and the sibling of " + place + " is now " + nextSibling
+                + ", which is black.");
+        sibling = siblingOf();
+        why = names();
+    }
+    const std::string siblingName = keyOf(tree, sibling);
     if (!isRed(tree, nearOf()) && !isRed(tree, farOf())) {
         // The sibling gives up its black: the parent's whole subtree is one short.
         why.id = "black-sibling-black-nephews";
-        recolor(work, sibling, true, why);
+        const int above = parentOf(tree, parent);
+        const std::string then = isRed(tree, parent)
+            ? parentName + ", red, then turns black to give it back."
+            : above < 0 ? parentName
+                + " is the root, so every way down now has one black node "
+                  "fewer, and the tree keeps every rule."
+                        : "the lack moves up to " + parentName + ".";
+        recolor(work, sibling, true, why,
+            placeFirst + " lacks a black node, and its sibling " + siblingName
+                + " is black with no red child: " + siblingName
+                + " turns red, so that both sides of " + parentName + " lack one; " + then);
         const int next = parent;
-        parent = parentOf(tree, next);
+        parent = above;
         return next;
     }
     if (!isRed(tree, farOf())) {
         why.id = "near-nephew-red";
-        why.names.emplace_back("nephew", keyOf(tree, nearOf()));
-        recolor(work, nearOf(), false, why);
-        recolor(work, sibling, true, why);
-        rotateAt(work, sibling, !holeOnLeft, why);
+        const std::string nearName = keyOf(tree, nearOf());
+        why.names.emplace_back("nephew", nearName);
+        recolor(work, nearOf(), false, why,
+            placeFirst + " lacks a black node; its sibling " + siblingName
+                + " is black, its near child " + nearName + " red and its far one black: "
+                + nearName + " turns black, as it is to rise into " + siblingName + "'s place.");
+        recolor(work, sibling, true, why,
+            siblingName + " turns red, as it is to go down below " + nearName
+                + ", on the far side.");
+        rotateAt(work, sibling, !holeOnLeft, why,
+            "Then " + turns(!holeOnLeft, siblingName) + ": " + nearName
+                + " rises into its place, with a red far child, " + siblingName + ".");
         sibling = siblingOf();
         why = names();
     }
     // The far nephew is red: a rotation at the parent gives the hole's side
     // the black it lacks.
     why.id = "far-nephew-red";
-    why.names.emplace_back("nephew", keyOf(tree, farOf()));
+    const std::string risingName = keyOf(tree, sibling);
     const int far = farOf();
-    recolor(work, sibling, nodeAt(tree, parent).red, why);
-    recolor(work, parent, false, why);
-    recolor(work, far, false, why);
-    rotateAt(work, parent, holeOnLeft, why);
+    const std::string farName = keyOf(tree, far);
+    why.names.emplace_back("nephew", farName);
+    const bool parentRed = nodeAt(tree, parent).red;
+    recolor(work, sibling, parentRed, why,
+        placeFirst + " lacks a black node; its sibling " + risingName + " is black, its far child "
+            + farName + " red: " + risingName + " turns red, the colour of " + parentName
+            + ", whose place it is to take.");
+    recolor(work, parent, false, why,
+        parentName + " turns black, as it is to go down below " + risingName
+            + ", on the side that lacks a black node, and give it that node.");
+    recolor(work, far, false, why,
+        farName + ", the far child of " + risingName
+            + ", turns black, so that the far side keeps its black node once " + risingName
+            + " has risen.");
+    rotateAt(work, parent, holeOnLeft, why,
+        "Then " + turns(holeOnLeft, parentName) + ": " + risingName + " rises into its place, and "
+            + parentName + ", black below it, gives the side that lacked a black node its "
+            + "black node back.");
     return -1;
 }
 
@@ -332,7 +453,18 @@ void eraseFixUp(Working& work, int hole, int parent)
             return;
         }
     }
-    recolor(work, hole, false, Case{"end", {{"node", keyOf(work.tree, hole)}}});
+    const std::string name = keyOf(work.tree, hole);
+    recolor(work, hole, false, Case{"end", {{"node", name}}},
+        name
+            + " is red: it turns black, which gives back the black node that the ways down "
+              "through it lacked.");
+}
+
+// The moves worked out, or none when one of them could not be made on the
+// tree as the moves before it left it.
+std::vector<Move> madeMoves(Working& work)
+{
+    return work.allMade ? std::move(work.moves) : std::vector<Move>{};
 }
 
 } // namespace
@@ -355,9 +487,15 @@ std::vector<Move> insertMoves(const Tree& before, const std::string& name, char 
     move.parent = keyOf(before, parent);
     move.side = parent < 0 ? Side::root : onLeft ? Side::left : Side::right;
     move.grade = grade;
-    make(work, move, Case{"attach", {}});
+    const std::string says = parent < 0
+        ? name + " is the first node: it becomes the root, red at first, as every new node is."
+        : "The search for " + name + " ended at the empty place " + sideWord(onLeft) + " of "
+            + move.parent + ": " + name
+            + " is attached there, red, as every new node is, so that no way down gains a "
+              "black node.";
+    make(work, move, Case{"attach", {}}, says);
     insertFixUp(work, find(work.tree, name));
-    return work.moves;
+    return madeMoves(work);
 }
 
 std::vector<Move> eraseMoves(const Tree& before, const std::string& name)
@@ -378,7 +516,15 @@ std::vector<Move> eraseMoves(const Tree& before, const std::string& name)
     if (leaving.left < 0 || leaving.right < 0) {
         hole = leaving.left >= 0 ? leaving.left : leaving.right;
         move.kind = MoveKind::unlink;
-        make(work, move, Case{"unlink", {{"child", keyOf(before, hole)}}});
+        const std::string child = keyOf(before, hole);
+        const std::string says = !child.empty()
+            ? name + " has one child, " + child + ", which takes its place."
+            : leaving.parent < 0
+            ? name + " has no child and is the only node: taken out, it leaves the tree empty."
+            : name + " has no child: it is taken out, and its place "
+                + sideWord(nodeAt(before, leaving.parent).left == node) + " of "
+                + keyOf(before, leaving.parent) + " is left empty.";
+        make(work, move, Case{"unlink", {{"child", child}}}, says);
     } else {
         int successor = leaving.right;
         while (nodeAt(before, successor).left >= 0) {
@@ -390,7 +536,10 @@ std::vector<Move> eraseMoves(const Tree& before, const std::string& name)
                                                               : nodeAt(before, successor).parent;
         move.kind = MoveKind::replace;
         move.by = keyOf(before, successor);
-        make(work, move, Case{"replace", {{"successor", move.by}}});
+        make(work, move, Case{"replace", {{"successor", move.by}}},
+            name + " has two children, so " + move.by
+                + ", the next name in order, leaves its own place and takes " + name
+                + "'s place, its children and its colour, " + (leaving.red ? "red." : "black."));
     }
     // The erased node is gone from the copy, and the others renumbered: they
     // are found again by name.
@@ -400,7 +549,7 @@ std::vector<Move> eraseMoves(const Tree& before, const std::string& name)
         eraseFixUp(work, holeName.empty() ? -1 : find(work.tree, holeName),
             holeParentName.empty() ? -1 : find(work.tree, holeParentName));
     }
-    return work.moves;
+    return madeMoves(work);
 }
 
 bool applyMove(Tree& tree, const Move& move)
@@ -455,13 +604,11 @@ bool sameTree(const Tree& left, const Tree& right)
     return sameBelow(left, left.root, right, right.root);
 }
 
-bool movesGive(const Tree& before, const std::vector<Move>& moves, const Tree& after)
+bool movesGive(const std::vector<Move>& moves, const Tree& after)
 {
-    Tree tree = before;
-    // Made in order, up to the first that cannot be made.
-    const bool allMade = std::all_of(
-        moves.begin(), moves.end(), [&tree](const Move& move) { return applyMove(tree, move); });
-    return allMade && sameTree(tree, after);
+    // Each move kept the tree it left as it was made: the last one's is the
+    // tree that the moves give.
+    return !moves.empty() && sameTree(moves.back().tree, after);
 }
 
 std::string moveText(const Move& move)

@@ -29,10 +29,16 @@ struct Move {
     // part in it ("" for an empty place); every move of one case shares them.
     std::string textbookCase;
     std::vector<std::pair<std::string, std::string>> caseNames;
+    // What the move did and why, in one sentence of its own.
+    std::string says;
+    // The tree once this move is made, kept as the moves were worked out.
+    Tree tree;
 };
 
 // The moves that insert `name` (with its grade) into the tree: the new node
-// attached red where the search ends, then the insert fix-up.
+// attached red where the search ends, then the insert fix-up. Each is made
+// on a copy of `before` as it is worked out, and keeps the tree it leaves;
+// none are given when one of them could not be made.
 std::vector<Move> insertMoves(const Tree& before, const std::string& name, char grade);
 
 // The moves that erase `name`: unlinked, or replaced by its successor when
@@ -47,9 +53,9 @@ bool applyMove(Tree& tree, const Move& move);
 // colours in each place.
 bool sameTree(const Tree& left, const Tree& right);
 
-// The check: whether the moves, made one by one on `before`, can all be made
-// and end at `after`.
-bool movesGive(const Tree& before, const std::vector<Move>& moves, const Tree& after);
+// The check: whether the moves, as they were worked out and made, end at
+// `after` (the map's own tree).
+bool movesGive(const std::vector<Move>& moves, const Tree& after);
 
 // The move as map-explore's moves line writes it, names as C++ string literals:
 // attach "N" left of "P", recolor "N" red, rotate left at "N", unlink "N",

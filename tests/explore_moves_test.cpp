@@ -129,31 +129,32 @@ std::string runAndCheckMoves(const std::string& line, std::vector<Move>& moves)
         return "not understood";
     }
     const std::size_t sizeBefore = roster.size();
+    const StatementRecord record = runStatement(line);
     std::ostringstream out;
     std::ostringstream errors;
-    runStatement(statement, out, errors);
+    printRecord(record, out, errors);
     const bool changed = roster.size() != sizeBefore && statement.action != Action::clear;
     const std::string text = out.str();
     const std::string movesText = text.substr(std::min(text.find("moves"), text.size()));
-    moves = lastMoves.moves;
-    if (lastMoves.changed != changed) {
+    moves = record.moves;
+    if (record.changed != changed) {
         return changed ? "no moves kept, yet a node came or went"
                        : "moves kept, yet no node came or went";
     }
     if (!changed) {
         return movesText.empty() ? "" : "a moves line, yet no node came or went: " + movesText;
     }
-    if (!lastMoves.unchecked.empty() || moves.empty()) {
+    if (!record.unchecked.empty() || moves.empty()) {
         return "no moves shown: " + text;
     }
     // The moves line is the last line, with every move in order.
     if (movesText != movesLine(moves)) {
         return "the moves line is " + movesText;
     }
-    if (lastMoves.before.nodes.size() != sizeBefore) {
-        return "the tree before holds " + std::to_string(lastMoves.before.nodes.size()) + " nodes";
+    if (record.before.nodes.size() != sizeBefore) {
+        return "the tree before holds " + std::to_string(record.before.nodes.size()) + " nodes";
     }
-    Tree tree = lastMoves.before;
+    Tree tree = record.before;
     const auto notMade = std::find_if(
         moves.begin(), moves.end(), [&tree](const Move& move) { return !applyMove(tree, move); });
     if (notMade != moves.end()) {
@@ -223,11 +224,9 @@ TEST(ExploreMoves, TheTreeBeforeIsTheRealTreeBeforeTheStatement)
         Tree real;
         ASSERT_EQ(readRosterTree(real), "");
         ASSERT_TRUE(isTheRealTree(real));
-        std::ostringstream out;
-        std::ostringstream errors;
-        runStatement(readStatement(line), out, errors);
-        EXPECT_TRUE(sameTree(lastMoves.before, real));
-        EXPECT_FALSE(isTheRealTree(lastMoves.before));
+        const StatementRecord record = runStatement(line);
+        EXPECT_TRUE(sameTree(record.before, real));
+        EXPECT_FALSE(isTheRealTree(record.before));
     }
     roster.clear();
 }
@@ -258,7 +257,7 @@ TEST(ExploreMoves, TheLinesSpellEachMove)
         SCOPED_TRACE(line);
         std::ostringstream out;
         std::ostringstream errors;
-        runStatement(readStatement(line), out, errors);
+        printRecord(runStatement(line), out, errors);
         const std::string text = out.str();
         EXPECT_EQ(text.substr(std::min(text.find("moves"), text.size())), moves);
     }
@@ -297,8 +296,9 @@ const char* const notGiven = "moves not shown: worked out from the tree before, 
                              "the map's own tree after\n";
 
 // Runs `roster["Ada Ash"] = 'B';` on the lesson's six and "Abe Zed", then
-// works out its moves from `before` as the tree before.
-std::string movesFrom(const Tree* useAsBefore, Tree* realBefore)
+// works out its moves from `useAsBefore` as the tree before (none: a tree
+// that could not be read) into `record`, and gives its printed moves line.
+std::string movesFrom(const Tree* useAsBefore, Tree* realBefore, StatementRecord& record)
 {
     roster.clear();
     startRoster();
@@ -306,42 +306,51 @@ std::string movesFrom(const Tree* useAsBefore, Tree* realBefore)
     if (realBefore != nullptr) {
         EXPECT_EQ(readRosterTree(*realBefore), "");
     }
-    const Statement statement = readStatement("roster[\"Ada Ash\"] = 'B';");
+    record = StatementRecord{};
+    record.statement = readStatement("roster[\"Ada Ash\"] = 'B';");
+    record.beforeRead = useAsBefore != nullptr;
+    record.before = useAsBefore != nullptr ? *useAsBefore : Tree{};
     const std::size_t sizeBefore = roster.size();
-    roster[statement.name] = statement.grade;
+    roster[record.statement.name] = record.statement.grade;
+    EXPECT_EQ(readRosterTree(record.after), "");
+    recordMoves(record, sizeBefore);
     std::ostringstream out;
-    showMoves(statement, useAsBefore, sizeBefore, out);
+    std::ostringstream errors;
+    printRecord(record, out, errors);
     roster.clear();
     return out.str();
 }
 
 // The one line, and nothing kept for the page.
-void expectNotShown(const std::string& out, const std::string& line)
+void expectNotShown(const std::string& out, const StatementRecord& record, const std::string& line)
 {
     EXPECT_EQ(out, line);
-    EXPECT_TRUE(lastMoves.changed);
-    EXPECT_NE(lastMoves.unchecked, "");
-    EXPECT_TRUE(lastMoves.moves.empty());
+    EXPECT_TRUE(record.changed);
+    EXPECT_NE(record.unchecked, "");
+    EXPECT_TRUE(record.moves.empty());
 }
 
 TEST(ExploreMoves, MovesFromATreeThatIsNotTheRealOneAreNotShown)
 {
     Tree real;
-    movesFrom(nullptr, &real);
+    StatementRecord record;
+    movesFrom(nullptr, &real, record);
     // The real tree before gives the moves: the check can pass.
-    EXPECT_EQ(
-        movesFrom(&real, nullptr).rfind("moves: attach \"Ada Ash\" right of \"Abe Zed\";", 0), 0U);
-    EXPECT_EQ(lastMoves.unchecked, "");
+    EXPECT_EQ(movesFrom(&real, nullptr, record)
+                  .rfind("moves: attach \"Ada Ash\" right of \"Abe Zed\";", 0),
+        0U);
+    EXPECT_EQ(record.unchecked, "");
 
     for (const WrongTree& wrong : wrongTrees) {
         SCOPED_TRACE(wrong.what);
         Tree before = real;
         wrong.change(before);
-        expectNotShown(movesFrom(&before, nullptr), notGiven);
+        const std::string out = movesFrom(&before, nullptr, record);
+        expectNotShown(out, record, notGiven);
     }
     // A tree that could not be read is said so, in one line too.
-    expectNotShown(movesFrom(nullptr, nullptr),
-        "moves not shown: this standard library's tree cannot be read\n");
+    const std::string out = movesFrom(nullptr, nullptr, record);
+    expectNotShown(out, record, "moves not shown: this standard library's tree cannot be read\n");
 }
 
 // The check makes each move on the tree it is given, and refuses a move that
@@ -382,7 +391,6 @@ TEST(ExploreMoves, AMoveThatCannotBeMadeIsRefused)
         Tree tree = lesson;
         EXPECT_FALSE(applyMove(tree, wrong));
         EXPECT_TRUE(sameTree(tree, lesson));
-        EXPECT_FALSE(movesGive(lesson, {wrong}, lesson));
     }
 }
 

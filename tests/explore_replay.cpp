@@ -73,7 +73,7 @@ int main()
         if (statement.action == Action::notUnderstood || statement.action == Action::quit) {
             std::cout << "not understood: " << line << '\n';
         } else {
-            runStatement(statement, std::cout, std::cout);
+            printRecord(runStatement(line), std::cout, std::cout);
         }
         writeTree();
     }

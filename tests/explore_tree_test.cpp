@@ -214,19 +214,20 @@ std::vector<GoldenTree> goldenTrees()
     return trees;
 }
 
-// Runs the statement and checks that it compared the way down, and printed
-// the compared line exactly when it compared a name.
-void runAndCheckComparisons(const Statement& statement)
+// Runs the line and checks that its statement compared the way down, and
+// printed the compared line exactly when it compared a name.
+void runAndCheckComparisons(const std::string& line)
 {
-    const auto ways = expectedWays(statement);
+    const auto ways = expectedWays(readStatement(line));
+    const StatementRecord record = runStatement(line);
     std::ostringstream out;
     std::ostringstream errors;
-    runStatement(statement, out, errors);
-    EXPECT_NE(std::find(ways.begin(), ways.end(), comparedNames), ways.end())
-        << "compared: " << testing::PrintToString(comparedNames)
+    printRecord(record, out, errors);
+    EXPECT_NE(std::find(ways.begin(), ways.end(), record.compared), ways.end())
+        << "compared: " << testing::PrintToString(record.compared)
         << "\nways down: " << testing::PrintToString(ways);
     const bool printed = out.str().find("\ncompared with \"") != std::string::npos;
-    EXPECT_EQ(printed, !comparedNames.empty()) << out.str();
+    EXPECT_EQ(printed, !record.compared.empty()) << out.str();
     EXPECT_EQ(errors.str(), "");
 }
 
@@ -247,8 +248,7 @@ TEST(ExploreTree, EachStepComparesTheWayDownAndLeavesTheGoldenTree)
     ASSERT_EQ(golden.size(), statements.size() + 1) << "read " << MAP_EXPLORE_TREES_FILE;
 
     roster.clear();
-    startRoster();
-    EXPECT_TRUE(comparedNames.empty());
+    EXPECT_TRUE(startRoster().compared.empty());
     checkTree("[step 0] the lesson's six students", golden[0]);
 
     for (std::size_t step = 1; step <= statements.size(); ++step) {
@@ -256,7 +256,7 @@ TEST(ExploreTree, EachStepComparesTheWayDownAndLeavesTheGoldenTree)
         SCOPED_TRACE(title);
         const Statement statement = readStatement(statements[step - 1]);
         ASSERT_NE(statement.action, Action::notUnderstood);
-        runAndCheckComparisons(statement);
+        runAndCheckComparisons(statements[step - 1]);
         checkTree(title, golden[step]);
     }
     roster.clear();

@@ -33,7 +33,8 @@ def native_replay(request, tmp_path_factory):
     compiler = shutil.which("c++") or shutil.which("g++")
     assert compiler, "needs a C++ compiler for the native replay"
     program = tmp_path_factory.mktemp("replay") / "explore-replay"
-    # map-explore's own sources, but for its main and its platform function.
+    # map-explore's own sources, but for its main and its platform function,
+    # with the tree reader that it shares with the lesson.
     sources = [path for path in sorted((source / "explore").glob("*.cpp"))
                if path.name not in ("main.cpp", "terminal.cpp")]
     subprocess.run([compiler, "-std=c++17", "-O1", f"-I{source / 'explore'}",

@@ -4,6 +4,7 @@
 // page's modules (lesson_tree.cpp, explore_web.cpp).
 #pragma once
 
+#include "literals.h"
 #include "tree.h"
 
 #include <cstddef>
@@ -29,8 +30,8 @@ inline std::string quoted(const std::string& text)
     return json + '"';
 }
 
-// The node at `index` and all below it: its key, grade, colour and children
-// (null for an empty place).
+// The node at `index` and all below it: its key, its grade raw and as C++
+// writes it, its colour and its children (null for an empty place).
 inline std::string nodeJson(const Tree& tree, int index)
 {
     if (index < 0) {
@@ -38,8 +39,9 @@ inline std::string nodeJson(const Tree& tree, int index)
     }
     const TreeNode& node = tree.nodes[static_cast<std::size_t>(index)];
     return "{\"key\":" + quoted(node.key) + ",\"grade\":" + quoted(std::string(1, node.grade))
-        + ",\"color\":\"" + (node.red ? "red" : "black") + "\",\"left\":"
-        + nodeJson(tree, node.left) + ",\"right\":" + nodeJson(tree, node.right) + "}";
+        + ",\"gradeLiteral\":" + quoted(gradeLiteral(node.grade)) + ",\"color\":\""
+        + (node.red ? "red" : "black") + "\",\"left\":" + nodeJson(tree, node.left)
+        + ",\"right\":" + nodeJson(tree, node.right) + "}";
 }
 
 // The tree as {"root": node or null}.

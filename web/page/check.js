@@ -150,6 +150,7 @@ async function runQuestion(plan, random) {
     });
     const facts = { startTree, setupTree, played, tree: answer.tree, out: answer.out,
                     errors: answer.errors, compared: answer.compared, moves: answer.moves || {},
+                    record: answer.record,
                     statement };
     const truth = plan.truth(facts);
     if (truth !== null && truth !== '') {

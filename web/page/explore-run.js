@@ -1,9 +1,9 @@
 // map-explore's own WebAssembly module, run for the page: its output goes to
 // a console (read-only: the statements come from the page's field), and
 // each statement handed over as one line of standard input is answered with
-// what the program wrote for it, the roster's tree, the names that its
-// search compared and the moves that changed the tree, read from the
-// program once it waits for the next line.
+// what the program wrote for it and the program's record of it (the tree,
+// the names that its search compared and the moves that changed the tree),
+// read from the program once it waits for the next line.
 import { instantiator, loadModule } from './loader.js';
 
 const encoder = new TextEncoder();
@@ -41,12 +41,22 @@ function readJson(run, reader) {
   return JSON.parse(run.UTF8ToString(reader()));
 }
 
+// The program's record of a statement, and the parts of it that the page
+// takes: the tree after, the names compared, and the moves as { moves: [] },
+// { unchecked } or { before, moves }.
+function answerOf(record) {
+  const moves = record.unchecked ? { unchecked: record.unchecked }
+    : record.moves.length > 0 ? { before: record.before, moves: record.moves } : { moves: [] };
+  return { tree: record.after, compared: record.compared, moves, record };
+}
+
 // Starts the program in screen; onProgress hears how far the download has
 // come. Resolves, once the program waits for its first line, to
-// { tree, run(line), cppProgram() }, where run(line) resolves to { out,
-// errors, tree, compared, moves, ended } once the program has answered
-// that line, and cppProgram() gives the lines run so far as one C++
-// program, the bytes that map-explore --cpp writes for them.
+// { tree, record, run(line), cppProgram() }, where run(line) resolves to
+// { out, errors, tree, compared, moves, record, ended } once the program
+// has answered that line, record being the program's own record of it (or
+// null once the program has ended), and cppProgram() gives the lines run so
+// far as one C++ program, the bytes that map-explore --cpp writes for them.
 export async function startExplorer(screen, onProgress) {
   const module = await loadModule('explore/', 'map-explore', onProgress);
   return new Promise(function (resolve, reject) {
@@ -76,26 +86,24 @@ export async function startExplorer(screen, onProgress) {
         }
       },
       onWait: () => {
-        const tree = readJson(run, run._rosterTree);
+        const record = readJson(run, run._statementRecordJson);
         if (!started) {
           started = true;
-          resolve({ tree, run: answerLine, cppProgram });
+          resolve({ tree: record.after, record, run: answerLine, cppProgram });
           return;
         }
-        // A refused line runs nothing: the names noted are another statement's.
-        const compared = answer.errors.length > 0 ? [] : readJson(run, run._comparedNamesJson);
-        finish({ tree, compared, moves: readJson(run, run._movesJson), ended: false });
+        finish({ ...answerOf(record), ended: false });
       },
       // The last look at the roster, and the session's program, before
       // exit destroys the program's globals.
       onMainReturn: () => {
-        run.lastTree = readJson(run, run._rosterTree);
+        run.lastTree = readJson(run, run._statementRecordJson).after;
         run.lastProgram = generate();
       },
       onExit: () => {
         run.running = false;
         finish({ tree: run.lastTree || { root: null }, compared: [], moves: { moves: [] },
-                 ended: true });
+                 record: null, ended: true });
       },
       onAbort: (what) => {
         run.running = false;
@@ -104,7 +112,7 @@ export async function startExplorer(screen, onProgress) {
           reject(new Error('map-explore stopped with an internal error'));
         }
         finish({ tree: { error: 'map-explore stopped with an internal error' }, compared: [],
-                 moves: { moves: [] }, ended: true });
+                 moves: { moves: [] }, record: null, ended: true });
       },
     };
 

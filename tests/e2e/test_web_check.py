@@ -151,8 +151,7 @@ def parents(lines):
 
 def attach_of(moves):
     attach = next(move for move in moves["moves"] if move["move"] == "attach")
-    quoted = '"' + re.sub(r'(["\\])', r"\\\1", attach["parent"]) + '"'
-    return f"{attach['side']} of {quoted}"
+    return f"{attach['side']} of {attach['parent']}"
 
 
 def choose(driver, answer):
@@ -233,8 +232,10 @@ def test_each_question_is_the_real_map_and_the_program_grades_it(page, page_url,
                                                   if line.endswith("| root")), where
         elif shown["kind"] == "attach":
             moves = next(line for line in native_answer if line.startswith("moves: "))
-            attach = re.match(r'moves: attach "(?:[^"\\]|\\.)*" (.*?)(;|$)', moves)[1]
-            assert graded["truth"] == attach, where
+            side, parent = re.match(r'moves: attach "(?:[^"\\]|\\.)*" (left|right) of '
+                                    r'"((?:[^"\\]|\\.)*)"', moves).groups()
+            parent = re.sub(r"\\(.)", r"\1", parent)
+            assert graded["truth"] == f"{side} of {parent}", where
         # After the answer: the tree after the statement, its compared names
         # numbered, and the rule.
         after = question(driver)["tree"]

@@ -8,9 +8,9 @@
 // question missed, stay in this browser: a round the learner starts leans
 // toward the kinds missed most, and a round can practise the kinds just
 // missed; either says so in its link, so that it too is the same for anyone.
-import { KINDS, KIND_NAMES, NO_CHOICE, SETUP_KINDS, choicesFor, emptyPlaces, planRound,
-         printedValue } from './check-questions.js';
-import { checkedMoves, movesInWords, offerMoves } from './explore-moves.js';
+import { KINDS, KIND_NAMES, NO_CHOICE, SETUP_KINDS, choicesFor, emptyPlaces,
+         planRound } from './check-questions.js';
+import { movesInWords, offerMoves } from './explore-moves.js';
 import { startExplorer } from './explore-run.js';
 import { createConsole } from './terminal.js';
 import { showTree } from './tree.js';
@@ -121,7 +121,7 @@ async function explorerWords() {
   if (words === null) {
     const program = await freshExplorer([]);
     const answer = await thenQuit(program, () => typed(program, [], 'roster.at("Nobody");'));
-    words = { atMissing: printedValue(answer) };
+    words = { atMissing: answer.record.answer };
   }
   return words;
 }
@@ -137,20 +137,18 @@ async function runQuestion(plan, random) {
     const startTree = program.tree;
     let setupTree = startTree;
     let statement;
-    // Each setup statement's moves, with the tree after it.
+    // Each setup statement's record.
     const played = [];
     const answer = await thenQuit(program, async function () {
       for (const line of plan.setup) {
-        const step = await typed(program, session, line);
-        setupTree = step.tree;
-        played.push({ moves: step.moves, tree: step.tree });
+        const { record } = await typed(program, session, line);
+        setupTree = record.after;
+        played.push(record);
       }
       statement = plan.ask(setupTree);
       return typed(program, session, statement);
     });
-    const facts = { startTree, setupTree, played, tree: answer.tree, out: answer.out,
-                    errors: answer.errors, compared: answer.compared, moves: answer.moves || {},
-                    record: answer.record,
+    const facts = { startTree, setupTree, played, record: answer.record, out: answer.out,
                     statement };
     const truth = plan.truth(facts);
     if (truth !== null && truth !== '') {
@@ -163,10 +161,11 @@ async function runQuestion(plan, random) {
   throw new Error(`no question of the kind ${plan.kind} could be drawn`);
 }
 
-// The name a statement is about, if it names one.
-function namedIn(statement) {
-  const found = statement.match(/"((?:[^"\\]|\\.)*)"/);
-  return found ? found[1] : undefined;
+// The moves of a record as the moves' figure shows them: the tree before
+// and each move, or why they are not shown.
+function movesOf(record) {
+  return record.unchecked ? { unchecked: record.unchecked }
+    : { before: record.before, moves: record.moves };
 }
 
 const SVG = 'http://www.w3.org/2000/svg';
@@ -219,7 +218,7 @@ function drawQuestionTree(question) {
   const { plan, facts, choices } = question;
   const before = SETUP_KINDS.has(plan.kind);
   showTree(figure, before ? facts.startTree : facts.setupTree, null,
-           { focus: before ? undefined : namedIn(question.statement) });
+           { focus: before ? undefined : facts.record.name ?? undefined });
   figure.querySelector('figcaption').textContent = before
     ? 'The roster before the setup: the lesson\'s six, as map-explore starts. ' +
       'The setup\'s statements have not been played on it.'
@@ -277,15 +276,14 @@ function showQuestion() {
 
 // Where the question was asked on the map before the setup, the answer
 // plays the setup and the statement on it: their moves one after another,
-// from the lesson's six. A statement whose moves could not be shown
-// leaves the statement's own moves alone.
+// from the lesson's six, each with the tree the program recorded. When a
+// statement's moves are not shown, only the statement's own are.
 function playedMoves(facts) {
-  const steps = [...facts.played, { moves: facts.moves, tree: facts.tree }]
-    .map((step) => checkedMoves(step.moves, step.tree));
-  if (steps.some((step) => step.unchecked)) {
-    return checkedMoves(facts.moves, facts.tree);
+  const records = [...facts.played, facts.record];
+  if (records.some((record) => record.unchecked)) {
+    return movesOf(facts.record);
   }
-  return { before: facts.startTree, moves: steps.flatMap((step) => step.moves || []) };
+  return { before: facts.startTree, moves: records.flatMap((record) => record.moves) };
 }
 
 function sectionConsole() {
@@ -301,7 +299,7 @@ function answered(answer) {
   if (questionBox.dataset.verdict) {
     return;
   }
-  const { plan, truth, facts, statement } = question;
+  const { plan, truth, facts } = question;
   const right = answer === truth;
   questionBox.dataset.verdict = right ? 'right' : 'wrong';
   questionBox.dataset.truth = truth;
@@ -334,12 +332,11 @@ function answered(answer) {
   // question, with the way its search went and the moves that took it
   // there, to step through.
   const drawn = SETUP_KINDS.has(plan.kind) ? facts.startTree : facts.setupTree;
-  const record = SETUP_KINDS.has(plan.kind) ? playedMoves(facts)
-    : checkedMoves(facts.moves, facts.tree);
-  const marks = { compared: facts.compared, drawn, focus: namedIn(statement) };
-  const view = moves.show(record, facts.tree, marks);
-  const caption = view ? view.caption
-    : Promise.resolve(showTree(figure, facts.tree, drawn, marks));
+  const record = SETUP_KINDS.has(plan.kind) ? playedMoves(facts) : movesOf(facts.record);
+  const after = facts.record.after;
+  const marks = { compared: facts.record.compared, drawn, focus: facts.record.name ?? undefined };
+  const view = moves.show(record, after, marks);
+  const caption = view ? view.caption : Promise.resolve(showTree(figure, after, drawn, marks));
   figure.classList.remove('tappable');
   next.textContent = round.at + 1 < round.questions.length ? 'Next' : 'See the score';
   next.hidden = false;

@@ -198,13 +198,14 @@ function drawPlaces(tree, choices) {
     // Half a column to the side, where a child on that side would stand.
     const centre = x + width / 2 + (place.side === 'left' ? -1 : 1) * (width / 4 + 2);
     const top = y + height + 24;
+    // The place alone is the target (the edge to it is drawn apart), so
+    // that a tap anywhere on the box, its middle too, chooses it.
     const group = svgElement('g', { class: 'place', 'data-answer': place.answer,
                                     'data-key': place.key, 'data-side': place.side });
-    group.append(svgElement('line', { x1: x + width / 2, y1: y + height, x2: centre, y2: top,
-                                      class: 'edge' }),
-                 svgElement('rect', { x: centre - width / 4 + 4, y: top, width: width / 2 - 8,
+    group.append(svgElement('rect', { x: centre - width / 4 + 4, y: top, width: width / 2 - 8,
                                       height: 28, rx: 6 }));
-    svg.append(group);
+    svg.append(svgElement('line', { x1: x + width / 2, y1: y + height, x2: centre, y2: top,
+                                    class: 'edge place-edge' }), group);
     bottom = Math.max(bottom, top + 28 + 4);
   }
   svg.setAttribute('height', bottom);

@@ -512,7 +512,7 @@ def test_practise_what_was_missed_and_a_teachers_link_stays_the_same(page, page_
     lean = driver.execute_script("return location.hash;").split("&lean=")[1].split(",")
     assert kept[lean[0]] == most
     assert driver.find_element(page.by.ID, "check-lean").text.startswith(
-        "This round leans toward what you missed most: ")
+        "This round leans toward the kinds missed most: ")
     # The same link followed elsewhere gives the same round, leaning and all.
     leaned = driver.execute_script("return location.hash;")
     assert whole_round(driver) == whole_round_at(driver, page_url, leaned)

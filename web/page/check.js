@@ -500,7 +500,7 @@ async function startRound(wanted, arrived) {
   leanText.textContent = choice.practise.length > 0
     ? `This round practises what was missed: ${kindsInWords(choice.practise)}.`
     : choice.lean.length > 0
-      ? `This round leans toward what you missed most: ${kindsInWords(choice.lean)}.` : '';
+      ? `This round leans toward the kinds missed most: ${kindsInWords(choice.lean)}.` : '';
   leanText.hidden = leanText.textContent === '';
   say('');
   roundBox.hidden = false;

@@ -2,10 +2,11 @@
 // question is a few statements applied to the lesson's six (its setup), and
 // one more statement to ask about. Nothing here knows what a map does: the
 // true answer is always read from map-explore's record of the statement
-// (its answer, the names it compared, its moves and its tree after), or
-// for a listing, from what it printed. What is worked out here are the wrong choices,
-// each the answer that one misconception about std::map would give, and
-// they are dropped whenever they come out equal to the truth.
+// (its answer, the names it compared, its moves and its tree after), or,
+// for a listing, from what it printed. What is worked out here are the
+// wrong choices, each the answer that one misconception about std::map
+// would give, and they are dropped whenever they come out equal to the
+// truth.
 
 export const KINDS = ['value', 'order', 'path', 'attach', 'root', 'size'];
 export const QUESTIONS_PER_ROUND = 10;
@@ -281,46 +282,22 @@ function attachKind(random) {
       return attach ? placeOf(attach.side, attach.parent) : null;
     },
     // Every choice is an empty place of the tree shown, so that each can be
-    // tapped there: the other side of the same parent; the empty places
-    // next to it in key order (one name too far, one too short); and where
-    // a search that turned the wrong way at every name would have ended.
+    // tapped there: the other side of the same parent, and the empty places
+    // next to it in key order, where a search that took a name next to it
+    // for bigger or smaller than it is would have ended.
     wrong: (facts) => {
       const places = emptyPlaces(facts.setupTree);
       const attach = facts.record.moves.find((move) => move.move === 'attach');
       const truth = placeOf(attach.side, attach.parent);
       const at = places.findIndex((place) => place.answer === truth);
-      const answers = [places[at - 1], places[at + 1]].filter(Boolean)
-        .map((place) => place.answer);
+      const near = [at - 1, at + 1, at - 2, at + 2].map((index) => places[index]?.answer);
       const other = placeOf(attach.side === 'left' ? 'right' : 'left', attach.parent);
-      let node = facts.setupTree.root;
-      let mirrored = null;
-      while (node !== null) {
-        const side = byteOrderBefore(facts.record.name, node.key) ? 'right' : 'left';
-        if (node[side] === null) {
-          mirrored = placeOf(side, node.key);
-        }
-        node = node[side];
-      }
-      return [...new Set([other, mirrored, ...answers])].filter((answer) => answer !== truth &&
+      return [...new Set([other, ...near])].filter((answer) => answer !== truth &&
         places.some((place) => place.answer === answer)).slice(0, 3);
     },
     rule: 'A new name is attached as a leaf, where the search for it ended; only then does ' +
       'the map recolour and rotate to keep the tree balanced.',
   };
-}
-
-// Whether the UTF-8 bytes of left come before those of right, as the map's
-// std::string keys compare.
-function byteOrderBefore(left, right) {
-  const encoder = new TextEncoder();
-  const a = encoder.encode(left);
-  const b = encoder.encode(right);
-  for (let i = 0; i < Math.min(a.length, b.length); i++) {
-    if (a[i] !== b[i]) {
-      return a[i] < b[i];
-    }
-  }
-  return a.length < b.length;
 }
 
 function rootKind(random) {

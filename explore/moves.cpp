@@ -2,6 +2,7 @@
 
 #include "literals.h"
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -219,9 +220,9 @@ int parentOf(const Tree& tree, int node)
 }
 
 // The words of the moves, names written as they are, every space kept.
-std::string turns(bool toLeft, const std::string& at)
+std::string turns(bool toLeft, const std::string& pivot)
 {
-    return std::string("the tree turns ") + (toLeft ? "left" : "right") + " at " + at;
+    return std::string("the tree turns ") + (toLeft ? "left" : "right") + " at " + pivot;
 }
 
 std::string sideWord(bool onLeft)
@@ -229,37 +230,67 @@ std::string sideWord(bool onLeft)
     return onLeft ? "left" : "right";
 }
 
-// A place in the tree by its node's name, or, for an empty place, by the
-// node it hangs from; `first` for the start of a sentence.
-std::string placeWords(
-    const std::string& name, const std::string& parent, bool onLeft, bool first = false)
+// A red node with a red parent, and the nodes around it, by name ("" for an
+// empty place).
+struct Family {
+    std::string node;
+    std::string parent;
+    std::string uncle;
+    std::string grandparent;
+};
+
+Case caseOf(const char* textbookCase, const Family& family)
 {
-    if (!name.empty()) {
-        return name;
-    }
-    return (first ? "The empty place " : "the empty place ") + sideWord(onLeft) + " of " + parent;
+    return {textbookCase,
+        {{"node", family.node}, {"parent", family.parent}, {"uncle", family.uncle},
+            {"grandparent", family.grandparent}}};
 }
 
-std::string uncleWords(const std::string& uncle)
+std::string blackUncle(const Family& family)
 {
-    return uncle.empty() ? "its uncle is an empty place, which counts as black"
-                         : "its uncle " + uncle + " is black";
+    return family.node + "'s parent " + family.parent + " is red but "
+        + (family.uncle.empty() ? "its uncle is an empty place, which counts as black"
+                                : "its uncle " + family.uncle + " is black");
 }
 
-// After the red uncle's case has made the grandparent red: what that red
-// node meets above it.
-std::string aboveGrandparent(const Tree& tree, int grandparent)
+// The red uncle's case, a sentence for each of its three recolors; `above`
+// is the grandparent's parent ("" for the root) and whether it is red.
+std::array<std::string, 3> redUncleWords(
+    const Family& family, const std::string& above, bool aboveRed)
 {
-    const std::string name = keyOf(tree, grandparent);
-    const int above = parentOf(tree, grandparent);
-    if (above < 0) {
-        return name + " is the root, which must be black, so it turns black again at the end.";
-    }
-    if (isRed(tree, above)) {
-        return "its parent " + keyOf(tree, above) + " is red too, so the same check is made "
-            + "again two levels up, at " + name + ".";
-    }
-    return "its parent " + keyOf(tree, above) + " is black, so the tree keeps every rule again.";
+    const std::string& grandparent = family.grandparent;
+    const std::string then = above.empty()
+        ? grandparent + " is the root, which must be black, so it turns black again at the end."
+        : aboveRed ? "its parent " + above + " is red too, so the same check is made again at "
+            + grandparent + ", two levels up."
+                   : "its parent " + above + " is black, so the tree keeps every rule again.";
+    return {family.node + " and its parent " + family.parent + " are both red, and so is its uncle "
+            + family.uncle + ": " + family.parent + " turns black.",
+        family.uncle + " turns black too, so that both sides of " + grandparent
+            + " gain the same one black node.",
+        grandparent
+            + " turns red, which takes that black node back from every way down through it; "
+            + then};
+}
+
+std::string innerGrandchildWords(const Family& family, bool parentOnLeft)
+{
+    return blackUncle(family) + ", and " + family.node + " is an inner grandchild of "
+        + family.grandparent + ": first " + turns(parentOnLeft, family.parent)
+        + ", so that the two reds line up on the outside.";
+}
+
+// The black uncle's case, a sentence for each of its two recolors and its
+// rotation.
+std::array<std::string, 3> outerGrandchildWords(const Family& family, bool parentOnLeft)
+{
+    return {blackUncle(family) + ": " + family.parent + " turns black, as it is to take "
+            + family.grandparent + "'s place.",
+        family.grandparent + " turns red, as it is to go down below " + family.parent
+            + ", which now holds the black node, on the side of " + family.node + "'s uncle.",
+        "Then " + turns(!parentOnLeft, family.grandparent) + ": " + family.parent
+            + " rises into its place, black, with " + family.node + " and " + family.grandparent
+            + " below it, both red."};
 }
 
 // After an attach, a red node may have a red parent. While it has, the
@@ -278,57 +309,35 @@ void insertFixUp(Working& work, int node)
         const bool parentOnLeft = nodeAt(tree, grandparent).left == parent;
         const int uncle
             = parentOnLeft ? nodeAt(tree, grandparent).right : nodeAt(tree, grandparent).left;
-        const auto names = [&](int below, int above) {
-            return Case{"",
-                {{"node", keyOf(tree, below)}, {"parent", keyOf(tree, above)},
-                    {"uncle", keyOf(tree, uncle)}, {"grandparent", keyOf(tree, grandparent)}}};
+        const auto familyOf = [&](int below, int above) {
+            return Family{keyOf(tree, below), keyOf(tree, above), keyOf(tree, uncle),
+                keyOf(tree, grandparent)};
         };
-        const std::string uncleName = keyOf(tree, uncle);
-        const std::string grandparentName = keyOf(tree, grandparent);
-        Case why = names(node, parent);
+        Family family = familyOf(node, parent);
         if (isRed(tree, uncle)) {
-            why.id = "red-uncle";
-            recolor(work, parent, false, why,
-                keyOf(tree, node) + " and its parent " + keyOf(tree, parent)
-                    + " are both red, and so is its uncle " + uncleName + ": " + keyOf(tree, parent)
-                    + " turns black.");
-            recolor(work, uncle, false, why,
-                uncleName + " turns black too, so that both sides of " + grandparentName
-                    + " gain the same one black node.");
-            recolor(work, grandparent, true, why,
-                grandparentName + " turns red, which takes that black node back from every way "
-                    + "down through it; " + aboveGrandparent(tree, grandparent));
+            const Case why = caseOf("red-uncle", family);
+            const int above = parentOf(tree, grandparent);
+            const auto says = redUncleWords(family, keyOf(tree, above), isRed(tree, above));
+            recolor(work, parent, false, why, says[0]);
+            recolor(work, uncle, false, why, says[1]);
+            recolor(work, grandparent, true, why, says[2]);
             node = grandparent;
             continue;
         }
         const bool nodeOnLeft = nodeAt(tree, parent).left == node;
         if (nodeOnLeft != parentOnLeft) {
             // The inner grandchild is turned outer: rotated up over its parent.
-            why.id = "black-uncle-inner";
-            rotateAt(work, parent, parentOnLeft, why,
-                keyOf(tree, node) + "'s parent " + keyOf(tree, parent) + " is red but "
-                    + uncleWords(uncleName) + ", and " + keyOf(tree, node)
-                    + " is an inner grandchild of " + grandparentName + ": first "
-                    + turns(parentOnLeft, keyOf(tree, parent))
-                    + ", so that the two reds line up on the outside.");
+            rotateAt(work, parent, parentOnLeft, caseOf("black-uncle-inner", family),
+                innerGrandchildWords(family, parentOnLeft));
             node = parent;
             parent = parentOf(tree, node);
-            why = names(node, parent);
+            family = familyOf(node, parent);
         }
-        why.id = "black-uncle-outer";
-        const std::string parentName = keyOf(tree, parent);
-        recolor(work, parent, false, why,
-            keyOf(tree, node) + "'s parent " + parentName + " is red but " + uncleWords(uncleName)
-                + ": " + parentName + " turns black, as it is to take " + grandparentName
-                + "'s place.");
-        recolor(work, grandparent, true, why,
-            grandparentName + " turns red, as it is to go down below " + parentName
-                + ", which now holds the black node, on the side of " + keyOf(tree, node)
-                + "'s uncle.");
-        rotateAt(work, grandparent, !parentOnLeft, why,
-            "Then " + turns(!parentOnLeft, grandparentName) + ": " + parentName
-                + " rises into its place, black, with " + keyOf(tree, node) + " and "
-                + grandparentName + " below it, both red.");
+        const Case why = caseOf("black-uncle-outer", family);
+        const auto says = outerGrandchildWords(family, parentOnLeft);
+        recolor(work, parent, false, why, says[0]);
+        recolor(work, grandparent, true, why, says[1]);
+        rotateAt(work, grandparent, !parentOnLeft, why, says[2]);
     }
     const std::string rootName = keyOf(tree, tree.root);
     recolor(work, tree.root, false, Case{"root", {{"node", rootName}}},
@@ -357,8 +366,12 @@ int eraseFixUpStep(Working& work, int hole, int& parent)
                 {"sibling", keyOf(tree, sibling)}}};
     };
     const std::string parentName = keyOf(tree, parent);
-    const std::string place = placeWords(keyOf(tree, hole), parentName, holeOnLeft);
-    const std::string placeFirst = placeWords(keyOf(tree, hole), parentName, holeOnLeft, true);
+    // The place that lacks a black node, by its node's name, or, for an
+    // empty place, by the node it hangs from.
+    const std::string holeName = keyOf(tree, hole);
+    const std::string emptyPlace = "empty place " + sideWord(holeOnLeft) + " of " + parentName;
+    const std::string place = holeName.empty() ? "the " + emptyPlace : holeName;
+    const std::string placeFirst = holeName.empty() ? "The " + emptyPlace : holeName;
     const auto nearOf
         = [&]() { return holeOnLeft ? nodeAt(tree, sibling).left : nodeAt(tree, sibling).right; };
     const auto farOf

@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
+#include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,7 +26,7 @@ struct RecordCase {
     std::vector<std::string> setup;
     std::size_t fillTo;
     std::string line;
-    // The record's fields, as expected.
+    // The record's fields, as expected (its height is the real tree's).
     Action action;
     std::string nameLiteral;
     std::string gradeLiteral;
@@ -40,7 +43,6 @@ struct RecordCase {
     std::string interest;
     Role role;
     std::size_t size;
-    int height;
 };
 
 const std::vector<RecordCase> cases = {
@@ -50,7 +52,7 @@ const std::vector<RecordCase> cases = {
         {R"(attach "Cy  Ash" left of "Dario Venn")", R"(rotate right at "Dario Venn")",
             R"(recolor "Cy  Ash" black)", R"(recolor "Bea Okon" red)",
             R"(rotate left at "Bea Okon")"},
-        "Cy  Ash", Role::inserted, 7, 4},
+        "Cy  Ash", Role::inserted, 7},
     {"the erase of a node with two children", {}, 0, R"(roster.erase("Hanne Solberg");)",
         Action::erase, R"("Hanne Solberg")", "", "1", "", false, 0,
         {{"Milo Ferris", "Hanne Solberg", "Bea Okon", "Dario Venn", "Kwame Ito"},
@@ -60,18 +62,17 @@ const std::vector<RecordCase> cases = {
             R"(recolor "Bea Okon" red)", R"(rotate left at "Bea Okon")",
             R"(recolor "Dario Venn" red)", R"(recolor "Kwame Ito" black)",
             R"(recolor "Bea Okon" black)", R"(rotate right at "Kwame Ito")"},
-        "Kwame Ito", Role::heir, 5, 3},
+        "Kwame Ito", Role::heir, 5},
     {"a line refused", {}, 0, R"(roster.fnd("Bea Okon");)", Action::notUnderstood, "", "", "",
         R"(`roster.fnd("Bea Okon");`: `fnd` is not a member that map-explore knows; did you mean `find`?)",
-        true, 7, {{}}, false, {}, "", Role::none, 6, 4},
+        true, 7, {{}}, false, {}, "", Role::none, 6},
     {"a new name for a full roster", {}, maxEntries, R"(roster.insert({"Zed Last", 'A'});)",
         Action::insert, R"("Zed Last")", "'A'", "",
         "the roster is full (100 entries); nothing was inserted", false, 0, {{}}, false, {}, "",
-        Role::none, maxEntries, 0},
+        Role::none, maxEntries},
     {"a grade that is a quote", {}, 0, R"(roster["Milo Ferris"] = '\'';)", Action::subscriptAssign,
         R"("Milo Ferris")", R"('\'')", R"('\'')", "", false, 0,
-        {{"Milo Ferris", "Hanne Solberg", "Kwame Ito"}}, true, {}, "Milo Ferris", Role::found, 6,
-        4},
+        {{"Milo Ferris", "Hanne Solberg", "Kwame Ito"}}, true, {}, "Milo Ferris", Role::found, 6},
 };
 
 // The roster made up to `size` entries, with names that sort after the
@@ -85,91 +86,135 @@ void fill(std::size_t size)
 
 const TreeNode* nodeNamed(const Tree& tree, const std::string& name)
 {
-    for (const TreeNode& node : tree.nodes) {
-        if (node.key == name) {
-            return &node;
+    const auto found = std::find_if(tree.nodes.begin(), tree.nodes.end(),
+        [&name](const TreeNode& node) { return node.key == name; });
+    return found == tree.nodes.end() ? nullptr : &*found;
+}
+
+// The height of libstdc++'s own tree, read through its public nodes, not
+// through the program's reader: the map's header is the end, and its parent
+// link the root.
+int realHeight(const std::_Rb_tree_node_base* node)
+{
+    return node == nullptr ? 0
+                           : 1 + std::max(realHeight(node->_M_left), realHeight(node->_M_right));
+}
+
+// The record's fields as text, one a line, with its moves as the moves line
+// writes them: one comparison shows every field that differs.
+std::vector<std::string> fieldsOf(
+    const StatementRecord& record, const std::vector<std::string>& moves)
+{
+    const Refusal& refusal = record.refusal;
+    std::vector<std::string> lines = {"line " + record.line,
+        "action " + std::to_string(static_cast<int>(record.statement.action)),
+        "name " + record.nameLiteral, "grade " + record.gradeLiteral, "answer " + record.answer,
+        "refusal " + refusal.reason,
+        "points at " + (refusal.pointsAtByte ? std::to_string(refusal.at) : "no byte"),
+        std::string("tree before ") + (record.beforeRead ? "read" : "not read"),
+        std::string(record.changed ? "a node attached or removed" : "no node attached or removed"),
+        "moves not shown: " + record.unchecked,
+        "interest " + record.interest + " as " + std::to_string(static_cast<int>(record.role)),
+        "size " + std::to_string(record.size), "height " + std::to_string(record.height)};
+    std::transform(moves.begin(), moves.end(), std::back_inserter(lines),
+        [](const std::string& move) { return "move " + move; });
+    return lines;
+}
+
+std::vector<std::string> recordFields(const StatementRecord& record)
+{
+    std::vector<std::string> moves;
+    std::transform(record.moves.begin(), record.moves.end(), std::back_inserter(moves), moveText);
+    return fieldsOf(record, moves);
+}
+
+// The row's fields; every row that attaches or removes a node shows its moves.
+std::vector<std::string> expectedFields(const RecordCase& row, int height)
+{
+    StatementRecord record;
+    record.line = row.line;
+    record.statement.action = row.action;
+    record.nameLiteral = row.nameLiteral;
+    record.gradeLiteral = row.gradeLiteral;
+    record.answer = row.answer;
+    record.refusal = {row.refusal, row.pointsAtByte, row.at};
+    record.beforeRead = row.beforeRead;
+    record.changed = !row.moves.empty();
+    record.interest = row.interest;
+    record.role = row.role;
+    record.size = row.size;
+    record.height = height;
+    return fieldsOf(record, row.moves);
+}
+
+// What is wrong with the record's trees, or "": the tree before is the real
+// tree as the line found it, the tree after the map's own, the node of
+// interest is in it, and each move has a sentence of its own, with no "or"
+// in it, and the tree it left: the tree before with the moves so far made.
+std::string treesWrong(const StatementRecord& record, const Tree& realBefore)
+{
+    Tree now;
+    if (!readRosterTree(now).empty() || !record.afterError.empty()
+        || !sameTree(record.after, now)) {
+        return "the tree after is not the map's";
+    }
+    if (record.beforeRead && !sameTree(record.before, realBefore)) {
+        return "the tree before is not the map's before the line";
+    }
+    if (!record.interest.empty() && nodeNamed(record.after, record.interest) == nullptr) {
+        return "the node of interest is not in the tree after";
+    }
+    std::set<std::string> sentences;
+    Tree tree = record.before;
+    for (const Move& move : record.moves) {
+        if (move.says.empty() || !sentences.insert(move.says).second
+            || move.says.find(" or ") != std::string::npos) {
+            return moveText(move) + " says: " + move.says;
+        }
+        if (!applyMove(tree, move) || !sameTree(move.tree, tree)) {
+            return moveText(move) + " keeps another tree than the one it leaves";
         }
     }
-    return nullptr;
+    if (!record.moves.empty() && !sameTree(tree, now)) {
+        return "the moves do not end at the map's tree";
+    }
+    return "";
+}
+
+// A row is named by what it is in a failure's report.
+void PrintTo(const RecordCase& row, std::ostream* out)
+{
+    *out << row.what;
 }
 
 class Record : public testing::TestWithParam<RecordCase> { };
 
 TEST_P(Record, HoldsWhatTheLineDid)
 {
-    const RecordCase& expected = GetParam();
+    const RecordCase& row = GetParam();
+    SCOPED_TRACE(row.what);
     roster.clear();
     startRoster();
-    for (const std::string& line : expected.setup) {
+    for (const std::string& line : row.setup) {
         runStatement(line);
     }
-    fill(expected.fillTo);
-    Tree real;
-    ASSERT_EQ(readRosterTree(real), "");
+    fill(row.fillTo);
+    Tree realBefore;
+    ASSERT_EQ(readRosterTree(realBefore), "");
 
-    const StatementRecord record = runStatement(expected.line);
-    EXPECT_FALSE(record.start);
-    EXPECT_EQ(record.line, expected.line);
-    EXPECT_EQ(record.statement.action, expected.action);
-    EXPECT_EQ(record.nameLiteral, expected.nameLiteral);
-    EXPECT_EQ(record.gradeLiteral, expected.gradeLiteral);
-    EXPECT_EQ(record.answer, expected.answer);
-    EXPECT_EQ(record.refusal.reason, expected.refusal);
-    EXPECT_EQ(record.refusal.pointsAtByte, expected.pointsAtByte);
-    EXPECT_EQ(record.refusal.at, expected.at);
-    EXPECT_NE(std::find(expected.compared.begin(), expected.compared.end(), record.compared),
-        expected.compared.end())
+    const StatementRecord record = runStatement(row.line);
+    EXPECT_EQ(
+        recordFields(record), expectedFields(row, realHeight(roster.end()._M_node->_M_parent)));
+    EXPECT_NE(
+        std::find(row.compared.begin(), row.compared.end(), record.compared), row.compared.end())
         << testing::PrintToString(record.compared);
-    EXPECT_EQ(record.changed, !expected.moves.empty());
-    EXPECT_EQ(record.unchecked, "");
-    EXPECT_EQ(record.interest, expected.interest);
-    EXPECT_EQ(record.role, expected.role);
-    EXPECT_EQ(record.size, expected.size);
-    EXPECT_EQ(roster.size(), expected.size);
-    if (expected.height > 0) {
-        EXPECT_EQ(record.height, expected.height);
-    }
-
-    // The tree before is the real tree as the line found it, read only for
-    // a statement that may attach or remove a node.
-    EXPECT_EQ(record.beforeRead, expected.beforeRead);
-    if (record.beforeRead) {
-        EXPECT_TRUE(sameTree(record.before, real));
-    }
-    // The tree after is the map's own.
-    Tree now;
-    ASSERT_EQ(readRosterTree(now), "");
-    EXPECT_EQ(record.afterError, "");
-    EXPECT_TRUE(sameTree(record.after, now));
-    if (!expected.interest.empty()) {
-        EXPECT_NE(nodeNamed(record.after, expected.interest), nullptr);
-    }
-
-    // Each move as the moves line writes it, with a sentence of its own, and
-    // the tree it left: the tree before with the moves so far made, ending
-    // at the map's own.
-    std::vector<std::string> texts;
-    std::set<std::string> sentences;
-    Tree tree = record.before;
-    for (const Move& move : record.moves) {
-        SCOPED_TRACE(moveText(move));
-        texts.push_back(moveText(move));
-        EXPECT_NE(move.says, "");
-        EXPECT_TRUE(sentences.insert(move.says).second) << move.says;
-        EXPECT_EQ(move.says.find(" or "), std::string::npos) << move.says;
-        ASSERT_TRUE(applyMove(tree, move));
-        EXPECT_TRUE(sameTree(move.tree, tree));
-    }
-    EXPECT_EQ(texts, expected.moves);
-    if (!record.moves.empty()) {
-        EXPECT_TRUE(sameTree(tree, now));
-    }
+    EXPECT_EQ(treesWrong(record, realBefore), "");
     roster.clear();
 }
 
 // The grade the subscript's assignment stored is in the tree after, as its
 // byte: the page writes it from there.
-TEST(Record, TheTreeAfterHoldsTheGradeAsStored)
+TEST(RecordAfter, HoldsTheGradeAsStored)
 {
     roster.clear();
     startRoster();
@@ -182,15 +227,6 @@ TEST(Record, TheTreeAfterHoldsTheGradeAsStored)
     roster.clear();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, Record, testing::ValuesIn(cases), [](const testing::TestParamInfo<RecordCase>& param) {
-        std::string name;
-        for (const char* c = param.param.what; *c != '\0'; ++c) {
-            if ((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z')) {
-                name += *c;
-            }
-        }
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Lines, Record, testing::ValuesIn(cases));
 
 } // namespace

@@ -173,7 +173,8 @@ def native_explore(request, tmp_path_factory):
     source = request.config.getoption("--source")
     assert source, "run with --source=FOLDER, the project's sources"
     program = tmp_path_factory.mktemp("native") / "map-explore"
-    subprocess.run(["c++", "-std=c++17", "-O1", "-o", str(program),
+    subprocess.run(["c++", "-std=c++17", "-O1", f"-I{Path(source, 'tree_reader')}", "-o",
+                    str(program),
                     *sorted(str(path) for path in Path(source, "explore").glob("*.cpp"))],
                    check=True, timeout=300)
     return program

@@ -277,14 +277,17 @@ function showQuestion() {
 
 // Where the question was asked on the map before the setup, the answer
 // plays the setup and the statement on it: their moves one after another,
-// from the lesson's six, each with the tree the program recorded. When a
-// statement's moves are not shown, only the statement's own are.
+// each with the tree the program recorded, from the tree before the first
+// statement that attached or removed a node (after a clear, which frees
+// every node with no move, the empty map). When a statement's moves are
+// not shown, only the statement's own are.
 function playedMoves(facts) {
   const records = [...facts.played, facts.record];
-  if (records.some((record) => record.unchecked)) {
+  const moved = records.filter((record) => record.moves.length > 0);
+  if (records.some((record) => record.unchecked) || moved.length === 0) {
     return movesOf(facts.record);
   }
-  return { before: facts.startTree, moves: records.flatMap((record) => record.moves) };
+  return { before: moved[0].before, moves: moved.flatMap((record) => record.moves) };
 }
 
 function sectionConsole() {

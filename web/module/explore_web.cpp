@@ -156,12 +156,14 @@ std::string moveJson(const Move& move)
         + "}";
 }
 
+// The refusal as the one line that the program writes to standard error:
+// on the page no line number stands between its name and the reason.
 std::string refusalJson(const Refusal& refusal)
 {
     if (refusal.reason.empty()) {
         return "null";
     }
-    return "{\"reason\":" + quoted(refusal.reason)
+    return "{\"reason\":" + quoted("map-explore: " + refusal.reason)
         + ",\"at\":" + (refusal.pointsAtByte ? std::to_string(refusal.at) : "null") + "}";
 }
 

@@ -511,8 +511,11 @@ def test_practise_what_was_missed_and_a_teachers_link_stays_the_same(page, page_
     most = max(kept.values())
     lean = driver.execute_script("return location.hash;").split("&lean=")[1].split(",")
     assert kept[lean[0]] == most
-    assert driver.find_element(page.by.ID, "check-lean").text.startswith(
-        "This round leans toward the kinds missed most: ")
+    line = driver.find_element(page.by.ID, "check-lean").text
+    assert line.startswith("This round leans toward the kinds missed most: ")
+    # Said once to a screen reader too, with the first question.
+    assert driver.execute_script(
+        "return document.querySelector('#check-said p').textContent;") == line
     # The same link followed elsewhere gives the same round, leaning and all.
     leaned = driver.execute_script("return location.hash;")
     assert whole_round(driver) == whole_round_at(driver, page_url, leaned)

@@ -270,7 +270,9 @@ function showQuestion() {
   terminalBox.hidden = true;
   const tap = plan.kind === 'attach' ? ' Or tap its empty place on the tree.'
     : plan.kind === 'root' ? ' Or tap the name on the tree.' : '';
-  announce([numberText.textContent, setupText.textContent, text, caption,
+  // The round's first question comes with what the round leans toward.
+  const leaning = round.at === 0 && !leanText.hidden ? [leanText.textContent] : [];
+  announce([...leaning, numberText.textContent, setupText.textContent, text, caption,
             `The choices: ${question.choices.map((answer) => shown(plan.kind, answer))
               .join('; or ')}.${tap}`]);
 }

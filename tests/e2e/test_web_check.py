@@ -19,6 +19,8 @@ from browsers import PATIENCE, Page, QuietHandler, first_visit
 from test_web_access import DESKTOP, PHONE, axe_violations, device, tap  # noqa: F401
 
 KINDS = {"value", "order", "path", "attach", "root", "size"}
+# Asked on the tree before the setup: what the setup did is the question.
+SETUP_KINDS = {"value", "order", "size"}
 SEEDS = [3, 1234, 987654]
 LITERALS = {"\0": "'\\0'"}
 
@@ -80,10 +82,19 @@ def question(driver):
         "const q = document.getElementById('check-question');"
         "return {kind: q.dataset.kind, setup: q.dataset.setup, statement: q.dataset.statement,"
         " verdict: q.dataset.verdict || null, truth: q.dataset.truth ?? null,"
+        " chosen: q.dataset.chosen ?? null,"
+        " marked: Array.from(document.querySelectorAll('#check-choices button.chosen'),"
+        "   (b) => b.dataset.answer),"
         " choices: Array.from(document.querySelectorAll('#check-choices button'),"
         "   (b) => b.dataset.answer),"
         " tree: Array.from(document.querySelectorAll('#check-tree svg g.node'), (g) => ["
-        "   g.dataset.key, g.dataset.grade, g.dataset.color, g.dataset.parent, g.dataset.side])};")
+        "   g.dataset.key, g.dataset.grade, g.dataset.color, g.dataset.parent, g.dataset.side]),"
+        " numbered: document.querySelectorAll('#check-tree g.node[data-compared]').length,"
+        " places: Array.from(document.querySelectorAll('#check-tree g.place'),"
+        "   (g) => g.dataset.answer),"
+        " said: [document.getElementById('check-tree-caption').textContent,"
+        "   document.getElementById('check-status').textContent,"
+        "   document.getElementById('check-said').textContent]};")
 
 
 def tree_lines(nodes):
@@ -144,8 +155,7 @@ def parents(lines):
 
 def attach_of(moves):
     attach = next(move for move in moves["moves"] if move["move"] == "attach")
-    quoted = '"' + re.sub(r'(["\\])', r"\\\1", attach["parent"]) + '"'
-    return f"{attach['side']} of {quoted}"
+    return f"{attach['side']} of {attach['parent']}"
 
 
 def choose(driver, answer):
@@ -177,9 +187,11 @@ def test_each_question_is_the_real_map_and_the_program_grades_it(page, page_url,
         trees = [json_tree_lines(module["start"])] + [json_tree_lines(answer["tree"])
                                                        for answer in module["answers"]]
         where = f"round {seed}, question {number}: {shown['kind']} {shown['statement']}"
-        # The setup's tree as drawn is the module's (libc++), and libstdc++
-        # builds the same one, step for step.
-        assert tree_lines(shown["tree"]) == trees[len(setup)], where
+        # The tree drawn with the question is the module's (libc++), before
+        # the setup where the question is about what the setup did, else
+        # after it; and libstdc++ builds the same trees, step for step.
+        drawn = trees[0] if shown["kind"] in SETUP_KINDS else trees[len(setup)]
+        assert tree_lines(shown["tree"]) == drawn, where
         assert [tree for _, tree in native] == trees, where
         answer = module["answers"][-1]
         native_answer = native[-1][0]
@@ -187,9 +199,20 @@ def test_each_question_is_the_real_map_and_the_program_grades_it(page, page_url,
                  "order": listed(answer["out"]), "path": "\n".join(answer["compared"]),
                  "root": answer["tree"]["root"]["key"],
                  "attach": attach_of(answer["moves"]) if shown["kind"] == "attach" else None}
+        # Nothing on the screen gives the truth away before the answer: no
+        # caption, status or live region counts the entries, none names
+        # the truth, and no search is numbered on the tree.
+        assert not any(re.search(r"\d+ entr(y|ies)", text) for text in shown["said"]), where
+        assert truth[shown["kind"]] not in shown["said"][:2], where
+        assert shown["numbered"] == 0, where
+        if shown["kind"] in ("size", "order") and trees[-1] != trees[0]:
+            assert tree_lines(shown["tree"]) != trees[-1], where
+        # Where a name attaches, each choice is an empty place drawn on the tree.
+        if shown["kind"] == "attach":
+            assert sorted(shown["places"]) == sorted(shown["choices"]), where
         # The choices: the truth once, and only answers that differ from it.
         assert len(set(shown["choices"])) == len(shown["choices"]) >= 2, where
-        assert shown["verdict"] is None and shown["truth"] is None
+        assert shown["verdict"] is None and shown["truth"] is None and shown["chosen"] is None
         wrong = [choice for choice in shown["choices"] if choice != truth[shown["kind"]]]
         assert len(wrong) == len(shown["choices"]) - 1, where
         # The true choice, and in every other question a false one.
@@ -197,6 +220,7 @@ def test_each_question_is_the_real_map_and_the_program_grades_it(page, page_url,
         graded = choose(driver, picked)
         assert graded["truth"] == truth[shown["kind"]], where
         assert graded["verdict"] == ("right" if number % 2 else "wrong"), where
+        assert graded["chosen"] == picked and graded["marked"] == [picked], where
         # Natively too: the same answer, the same listing, the same root; a
         # way down the libstdc++ tree to the name; the same attach.
         if shown["kind"] in ("size", "order", "value"):
@@ -212,8 +236,10 @@ def test_each_question_is_the_real_map_and_the_program_grades_it(page, page_url,
                                                   if line.endswith("| root")), where
         elif shown["kind"] == "attach":
             moves = next(line for line in native_answer if line.startswith("moves: "))
-            attach = re.match(r'moves: attach "(?:[^"\\]|\\.)*" (.*?)(;|$)', moves)[1]
-            assert graded["truth"] == attach, where
+            side, parent = re.match(r'moves: attach "(?:[^"\\]|\\.)*" (left|right) of '
+                                    r'"((?:[^"\\]|\\.)*)"', moves).groups()
+            parent = re.sub(r"\\(.)", r"\1", parent)
+            assert graded["truth"] == f"{side} of {parent}", where
         # After the answer: the tree after the statement, its compared names
         # numbered, and the rule.
         after = question(driver)["tree"]
@@ -224,6 +250,11 @@ def test_each_question_is_the_real_map_and_the_program_grades_it(page, page_url,
             ".map((m) => m[1]);")
         assert marked == [name for name in answer["compared"]
                           if any(line.startswith(f"{name} | ") for line in trees[-1])], where
+        # Asked on the map before the setup, the answer plays the setup and
+        # the statement on it, their moves one after another.
+        played = module["answers"] if shown["kind"] in SETUP_KINDS else [answer]
+        steps = driver.execute_script("return document.querySelectorAll('#check-moves li').length;")
+        assert steps == sum(len(step["moves"].get("moves", [])) for step in played), where
         feedback = driver.find_element(page.by.ID, "check-feedback").text
         assert feedback.startswith("Right." if number % 2 else "Wrong: you answered"), where
         go_on(driver, number + 1)
@@ -237,8 +268,8 @@ def whole_round(driver):
     seen = []
     for number in range(1, 11):
         shown = question(driver)
-        seen.append(shown)
-        choose(driver, shown["choices"][0])
+        graded = choose(driver, shown["choices"][0])
+        seen.append({**shown, "truth": graded["truth"]})
         go_on(driver, number + 1)
     return seen
 
@@ -252,11 +283,14 @@ def test_a_link_to_a_seed_gives_the_same_round_twice(page, page_url):
     assert whole_round(driver) == first
     open_round(driver, page_url, 4243)
     assert question(driver) != first[0] or whole_round(driver) != first
-    # Another round gets a seed of its own, put into the page's address.
+    # Another round gets a seed of its own, put into the page's address
+    # with the kinds it leans toward, as its link says.
     driver.execute_script("document.getElementById('check-again').click();")
     wait_for_question(driver, 1)
     seed = re.search(r"Round (\d+)", driver.find_element(page.by.ID, "check-seed").text)[1]
-    assert driver.execute_script("return location.hash;") == f"#check={seed}"
+    link = driver.find_element(page.by.CSS_SELECTOR, "#check-seed a").text
+    assert link.startswith(f"#check={seed}")
+    assert driver.execute_script("return location.hash;") == link
 
 
 def focused(driver):
@@ -308,7 +342,7 @@ def test_a_round_by_keyboard_alone_and_its_score_is_kept(page):
         if number < 10:
             wait_for_question(driver, number + 1)
             assert focused(driver) == "choice"
-    assert focused(driver) == "check-again"
+    assert focused(driver) == "check-score"
     score = driver.find_element(page.by.ID, "check-score").text
     assert re.match(r"Round \d+: \d+ of 10 right\.", score), score
     kept = json.loads(driver.execute_script(
@@ -327,6 +361,14 @@ def in_view(driver, selectors):
     return all(-1 <= top and bottom <= places[-1][2] + 1 for _, top, bottom in places) or places
 
 
+def drawn(driver, what, key, by="key"):
+    """The drawn node or place of a key (or of an answer), scrolled to."""
+    return driver.execute_script(
+        "const g = Array.from(document.querySelectorAll(`#check-tree ${arguments[0]}`))"
+        "  .find((n) => n.dataset[arguments[2]] === arguments[1]);"
+        "g.scrollIntoView({block: 'nearest', inline: 'center'}); return g;", what, key, by)
+
+
 def test_a_round_on_a_phone_by_taps_on_the_tree_and_the_choices(browser, page_url, device):
     device(PHONE)
     page = Page(browser)
@@ -336,8 +378,10 @@ def test_a_round_on_a_phone_by_taps_on_the_tree_and_the_choices(browser, page_ur
     # lesson above has started, nothing moves it).
     page.wait_for_status("pause 1 of")
     driver.execute_script("document.getElementById('check-question').scrollIntoView();")
+    kinds = set()
     for number in range(1, 11):
         shown = question(driver)
+        kinds.add(shown["kind"])
         where = f"question {number}: {shown['kind']}"
         view = in_view(driver, ["#check-question", "#check-tree .tree-scroll", "#check-choices"])
         assert view is True, (where, view)
@@ -345,31 +389,44 @@ def test_a_round_on_a_phone_by_taps_on_the_tree_and_the_choices(browser, page_ur
             "return document.documentElement.scrollWidth <= window.innerWidth;"), where
         setup = shown["setup"].split("\n") if shown["setup"] else []
         answer = module_replay(driver, setup + [shown["statement"]])["answers"][-1]
-        if shown["kind"] in ("root", "attach", "path"):
-            # The true answer, tapped on the tree's nodes.
-            nodes = {"root": [answer["tree"]["root"]["key"]],
-                     "path": answer["compared"],
-                     "attach": [move["parent"] for move in answer["moves"]["moves"]
-                                if move["move"] == "attach"]}[shown["kind"]]
-            for key in nodes:
-                node = driver.execute_script(
-                    "const g = Array.from(document.querySelectorAll('#check-tree g.node'))"
-                    "  .find((n) => n.dataset.key === arguments[0]);"
-                    "g.scrollIntoView({block: 'nearest', inline: 'center'}); return g;", key)
-                tap(page, None, node)
-            graded = question(driver)
-            assert graded["verdict"] == "right", where
+        if shown["kind"] == "attach":
+            # A tap on the node that the name attaches to chooses nothing;
+            # one on an empty place chooses what it stands for: the truth
+            # in every other question, else another place.
+            true_place = attach_of(answer["moves"])
+            parent = next(move["parent"] for move in answer["moves"]["moves"]
+                          if move["move"] == "attach")
+            tap(page, None, drawn(driver, "g.node", parent))
+            assert question(driver)["verdict"] is None, where
+            picked = true_place if number % 2 else next(place for place in shown["places"]
+                                                        if place != true_place)
+            tap(page, None, drawn(driver, "g.place", picked, "answer"))
+        elif shown["kind"] == "root":
+            # The root's name is itself a choice: tapped, it is chosen.
+            picked = answer["tree"]["root"]["key"]
+            tap(page, None, drawn(driver, "g.node", picked))
         else:
-            buttons = driver.find_elements(page.by.CSS_SELECTOR, "#check-choices button")
-            tap(page, None, buttons[0])
-            graded = question(driver)
-            assert graded["verdict"] == ("right" if shown["choices"][0] == graded["truth"]
-                                         else "wrong"), where
+            picked = shown["choices"][0]
+            tap(page, None, driver.find_elements(page.by.CSS_SELECTOR, "#check-choices button")[0])
+        graded = question(driver)
+        assert graded["chosen"] == picked and graded["marked"] == [picked], where
+        assert graded["verdict"] == ("right" if picked == graded["truth"] else "wrong"), where
         tap(page, "check-next")
         if number < 10:
             wait_for_question(driver, number + 1)
             assert in_view(driver, ["#check-question"]) is True, where
-    assert driver.find_element(page.by.ID, "check-score").is_displayed()
+    assert {"attach", "root"} <= kinds
+    assert_score_in_view(driver)
+
+
+def assert_score_in_view(driver):
+    """The round's end: the score, what was missed and what to do next in
+    the window, and the score focused."""
+    end = ["#check-score", "#check-again"]
+    if driver.execute_script("return !document.getElementById('check-practise').hidden;"):
+        end.append("#check-practise")
+    assert in_view(driver, end) is True
+    assert focused(driver) == "check-score"
 
 
 def test_a_short_round_in_each_engine(any_page, page_url):
@@ -399,7 +456,7 @@ def test_axe_finds_nothing_in_a_question_after_an_answer_and_at_the_end(
         go_on(browser, number)
         if number <= 10:
             choose(browser, question(browser)["choices"][0])
-    assert browser.find_element(page.by.ID, "check-score").is_displayed()
+    assert_score_in_view(browser)
     assert axe_violations(page, request) == []
 
 
@@ -428,3 +485,61 @@ def test_a_module_that_cannot_be_loaded_is_said_plainly_and_a_reopening_tries_ag
     wait_for_question(browser, 1)
     assert "Round 5." in browser.find_element(page.by.ID, "check-seed").text
     browser.get_log("browser")
+
+
+def test_practise_what_was_missed_and_a_teachers_link_stays_the_same(page, page_url):
+    driver = page.driver
+    driver.get(page_url)
+    driver.execute_script("localStorage.clear();")
+    open_round(driver, page_url, 9137)
+    first = whole_round(driver)
+    missed = {shown["kind"] for shown in first if shown_missed(shown)}
+    assert missed, "answered by the first choice, round 9137 misses some kinds"
+    kept = missed_kept(driver)
+    assert {kind for kind, count in kept.items() if count > 0} == missed
+    # The round of what was missed: only those kinds, with a link of its own
+    # that says so, and a line that says so too.
+    driver.execute_script("document.getElementById('check-practise').click();")
+    wait_for_question(driver, 1)
+    link = driver.execute_script("return location.hash;")
+    assert re.fullmatch(r"#check=\d+&practise=[a-z,]+", link), link
+    assert set(link.split("=")[-1].split(",")) == missed
+    assert driver.find_element(page.by.ID, "check-lean").text.startswith(
+        "This round practises what was missed: ")
+    practised = whole_round(driver)
+    assert {shown["kind"] for shown in practised} == missed
+    # Another round that the learner starts leans toward the kinds missed most.
+    driver.execute_script("document.getElementById('check-again').click();")
+    wait_for_question(driver, 1)
+    kept = missed_kept(driver)
+    most = max(kept.values())
+    lean = driver.execute_script("return location.hash;").split("&lean=")[1].split(",")
+    assert kept[lean[0]] == most
+    line = driver.find_element(page.by.ID, "check-lean").text
+    assert line.startswith("This round leans toward the kinds missed most: ")
+    # Said once to a screen reader too, with the first question.
+    assert driver.execute_script(
+        "return document.querySelector('#check-said p').textContent;") == line
+    # The same link followed elsewhere gives the same round, leaning and all.
+    leaned = driver.execute_script("return location.hash;")
+    assert whole_round(driver) == whole_round_at(driver, page_url, leaned)
+    # A teacher's link is the same round, whatever this learner missed.
+    open_round(driver, page_url, 9137)
+    assert not driver.find_element(page.by.ID, "check-lean").is_displayed()
+    assert whole_round(driver) == first
+
+
+def missed_kept(driver):
+    return json.loads(driver.execute_script(
+        "return localStorage.getItem('map-lesson-check-missed');"))
+
+
+def shown_missed(shown):
+    return shown["truth"] != shown["choices"][0]
+
+
+def whole_round_at(driver, url, link):
+    driver.get("about:blank")
+    driver.get(f"{url}{link}")
+    wait_for_question(driver, 1)
+    return whole_round(driver)

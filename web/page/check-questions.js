@@ -1,10 +1,12 @@
 // "Check yourself": the questions of a round, drawn from its seed. Each
 // question is a few statements applied to the lesson's six (its setup), and
 // one more statement to ask about. Nothing here knows what a map does: the
-// true answer is always read from what map-explore printed, compared and
-// built for the statement. What is worked out here are the wrong choices,
-// each the answer that one misconception about std::map would give, and
-// they are dropped whenever they come out equal to the truth.
+// true answer is always read from map-explore's record of the statement
+// (its answer, the names it compared, its moves and its tree after), or,
+// for a listing, from what it printed. What is worked out here are the
+// wrong choices, each the answer that one misconception about std::map
+// would give, and they are dropped whenever they come out equal to the
+// truth.
 
 export const KINDS = ['value', 'order', 'path', 'attach', 'root', 'size'];
 export const QUESTIONS_PER_ROUND = 10;
@@ -66,20 +68,10 @@ function some(random, list, k) {
   return shuffled(random, list).slice(0, k);
 }
 
-// The answers as map-explore writes C++ values.
-export function nameLiteral(name) {
-  return `"${name.replace(/["\\]/g, (c) => `\\${c}`)}"`;
-}
-
-export function gradeLiteral(grade) {
-  if (grade === '\0') {
-    return "'\\0'";
-  }
-  return grade === "'" || grade === '\\' ? `'\\${grade}'` : `'${grade}'`;
-}
-
-function insertedLiteral(name, grade, inserted) {
-  return `{{${nameLiteral(name)}, ${gradeLiteral(grade)}}, ${inserted}}`;
+// A wrong answer of insert's form, from the literals of the program's
+// record and tree: {{name, grade}, inserted}.
+function insertedLiteral(nameLiteral, gradeLiteral, inserted) {
+  return `{{${nameLiteral}, ${gradeLiteral}}, ${inserted}}`;
 }
 
 // Reading the program's tree ({root}: nodes {key, grade, color, left, right}).
@@ -99,21 +91,6 @@ function nodeOf(tree, key) {
   return nodesInOrder(tree).find((node) => node.key === key) || null;
 }
 
-// The node's parent in the tree and the side it hangs on: { parent, side }.
-function placeOf(tree, key) {
-  let found = null;
-  (function visit(node, parent, side) {
-    if (node !== null && found === null) {
-      if (node.key === key) {
-        found = { parent, side };
-      }
-      visit(node.left, node, 'left');
-      visit(node.right, node, 'right');
-    }
-  })(tree.root, null, 'root');
-  return found;
-}
-
 // How far down each name is: the root at depth 0.
 function depths(tree) {
   const found = new Map();
@@ -127,11 +104,9 @@ function depths(tree) {
   return found;
 }
 
-// What the statement printed as its value: its output without the lines
-// about the search (compared with, the moves).
-export function printedValue(facts) {
-  return facts.out.filter((line) => !/^(compared with |moves: |moves not shown: )/.test(line))
-    .join('\n');
+// The statement's value, as map-explore wrote it.
+function answerOf(facts) {
+  return facts.record.answer;
 }
 
 // A few statements that add new names and change the tree's shape: the
@@ -147,8 +122,9 @@ function someInsertions(random, count) {
 
 // Each kind: make(random) gives { setup, ask(setupTree) -> statement },
 // and the question, once run, is graded by truth(facts) against the
-// wrong(facts) answers. facts: { setupTree, tree, out, errors, compared,
-// moves, statement }, all read from the program.
+// wrong(facts) answers. facts: { startTree, setupTree, played, record, out,
+// statement }, all from the program: the trees at the start and after the
+// setup, the setup's records, the statement's record and what it printed.
 const VALUE_FORMS = [
   {
     // The subscript inserts what it does not find.
@@ -164,10 +140,8 @@ const VALUE_FORMS = [
       return `roster.insert({"${node.key}", '${grade}'});`;
     },
     // insert overwrites; or it inserts a second entry.
-    wrong: (facts) => {
-      const [, name, grade] = facts.statement.match(/^roster\.insert\(\{"(.*)", '(.)'\}\);$/);
-      return [insertedLiteral(name, grade, false), insertedLiteral(name, grade, true)];
-    },
+    wrong: ({ record }) => [insertedLiteral(record.nameLiteral, record.gradeLiteral, false),
+                            insertedLiteral(record.nameLiteral, record.gradeLiteral, true)],
     rule: 'insert never overwrites: a name already there keeps its grade, and the answer says ' +
       'false, nothing was inserted.',
   },
@@ -178,10 +152,10 @@ const VALUE_FORMS = [
       return `roster.insert_or_assign("${node.key}", '${grade}');`;
     },
     // It never overwrites, like insert; or it inserts a second entry.
-    wrong: (facts) => {
-      const [, name, grade] = facts.statement.match(/^roster\.insert_or_assign\("(.*)", '(.)'\);$/);
-      const before = nodeOf(facts.setupTree, name).grade;
-      return [insertedLiteral(name, before, false), insertedLiteral(name, grade, true)];
+    wrong: ({ record, setupTree }) => {
+      const before = nodeOf(setupTree, record.name).gradeLiteral;
+      return [insertedLiteral(record.nameLiteral, before, false),
+              insertedLiteral(record.nameLiteral, record.gradeLiteral, true)];
     },
     rule: 'insert_or_assign overwrites the grade of a name already there (and says false: ' +
       'nothing was inserted); insert would have kept the old grade.',
@@ -201,8 +175,9 @@ const VALUE_FORMS = [
     // at looks a missing name up in the setup, and a count tells afterwards
     // whether it was inserted. (The words of at's exception are the
     // library's own, so they are not what the question asks about.)
-    setup: (random) => [`roster.at("${pick(random, MISSING_NAMES)}");`],
-    ask: (random, tree, setup) => `roster.count(${setup[setup.length - 1].slice(10, -2)});`,
+    looksUp: (random) => pick(random, MISSING_NAMES),
+    setup: (missing) => [`roster.at("${missing}");`],
+    ask: (random, tree, missing) => `roster.count("${missing}");`,
     // It inserts, as the subscript does.
     wrong: () => ['1'],
     rule: 'at throws std::out_of_range for a name it does not find, and inserts nothing: ' +
@@ -212,13 +187,14 @@ const VALUE_FORMS = [
 
 function valueKind(random) {
   const form = pick(random, VALUE_FORMS);
-  const setup = [...(random() < 0.5 ? someInsertions(random, 1).statements : []),
-                 ...(form.setup ? form.setup(random) : [])];
+  const inserted = random() < 0.5 ? someInsertions(random, 1).statements : [];
+  // The name that a form's setup looks up, and its statement asks about.
+  const missing = form.looksUp ? form.looksUp(random) : null;
   return {
-    setup,
-    ask: (tree) => form.ask(random, tree, setup),
+    setup: [...inserted, ...(form.setup ? form.setup(missing) : [])],
+    ask: (tree) => form.ask(random, tree, missing),
     question: (statement) => `What does ${statement} print?`,
-    truth: printedValue,
+    truth: answerOf,
     wrong: form.wrong,
     rule: form.rule,
   };
@@ -258,17 +234,38 @@ function pathKind(random) {
       return `roster.count("${pick(random, deep.sort())}");`;
     },
     question: (statement) => `Which names does ${statement} compare, in order?`,
-    truth: (facts) => facts.compared.join('\n'),
-    wrong: (facts) => {
-      const target = facts.statement.match(/^roster\.count\("(.*)"\);$/)[1];
-      const listed = nodesInOrder(facts.setupTree).map((node) => node.key);
+    truth: (facts) => facts.record.compared.join('\n'),
+    wrong: ({ record, setupTree }) => {
+      const listed = nodesInOrder(setupTree).map((node) => node.key);
       // A list searched from its first name; or the way up from the name.
-      return [listed.slice(0, listed.indexOf(target) + 1).join('\n'),
-              [...facts.compared].reverse().join('\n')];
+      return [listed.slice(0, listed.indexOf(record.name) + 1).join('\n'),
+              [...record.compared].reverse().join('\n')];
     },
     rule: 'A search compares names from the root down, one on each level, so at most the ' +
       "tree's height of them, not every name before it.",
   };
+}
+
+// A place where a name can attach, as the choices word it.
+function placeOf(side, parent) {
+  return `${side} of ${parent}`;
+}
+
+// The empty places below a tree's nodes, in key order: { key, side,
+// answer }, the answer a choice of where a name attaches gives for each. A
+// new name always attaches at one of them.
+export function emptyPlaces(tree) {
+  const places = [];
+  (function visit(node) {
+    for (const side of ['left', 'right']) {
+      if (node[side] !== null) {
+        visit(node[side]);
+      } else {
+        places.push({ key: node.key, side, answer: placeOf(side, node.key) });
+      }
+    }
+  })(tree.root);
+  return places;
 }
 
 function attachKind(random) {
@@ -281,21 +278,22 @@ function attachKind(random) {
     question: (statement) =>
       `Where does ${statement} attach its new node, before any rebalancing moves it?`,
     truth: (facts) => {
-      const attach = (facts.moves.moves || []).find((move) => move.move === 'attach');
-      return attach ? `${attach.side} of ${nameLiteral(attach.parent)}` : null;
+      const attach = facts.record.moves.find((move) => move.move === 'attach');
+      return attach ? placeOf(attach.side, attach.parent) : null;
     },
+    // Every choice is an empty place of the tree shown, so that each can be
+    // tapped there: the other side of the same parent, and the empty places
+    // next to it in key order, where a search that took a name next to it
+    // for bigger or smaller than it is would have ended.
     wrong: (facts) => {
-      const attach = facts.moves.moves.find((move) => move.move === 'attach');
-      const other = attach.side === 'left' ? 'right' : 'left';
-      const after = placeOf(facts.tree, attach.at);
-      const root = facts.setupTree.root.key;
-      const answers = [`${other} of ${nameLiteral(attach.parent)}`];
-      // Where the rebalanced tree holds it, taken for where it was attached.
-      if (after && after.parent !== null) {
-        answers.push(`${after.side} of ${nameLiteral(after.parent.key)}`);
-      }
-      answers.push(`${attach.side} of ${nameLiteral(root)}`);
-      return answers;
+      const places = emptyPlaces(facts.setupTree);
+      const attach = facts.record.moves.find((move) => move.move === 'attach');
+      const truth = placeOf(attach.side, attach.parent);
+      const at = places.findIndex((place) => place.answer === truth);
+      const near = [at - 1, at + 1, at - 2, at + 2].map((index) => places[index]?.answer);
+      const other = placeOf(attach.side === 'left' ? 'right' : 'left', attach.parent);
+      return [...new Set([other, ...near])].filter((answer) => answer !== truth &&
+        places.some((place) => place.answer === answer)).slice(0, 3);
     },
     rule: 'A new name is attached as a leaf, where the search for it ended; only then does ' +
       'the map recolour and rotate to keep the tree balanced.',
@@ -311,10 +309,10 @@ function rootKind(random) {
       ? `roster.erase("${tree.root.key}");`
       : `roster["${pick(random, NEW_NAMES.filter((n) => !added.names.includes(n)))}"] = 'A';`,
     question: (statement) => `Which name is at the root after ${statement}?`,
-    truth: (facts) => (facts.tree.root ? facts.tree.root.key : null),
+    truth: ({ record }) => (record.after.root ? record.after.root.key : null),
     wrong: (facts) => {
       const before = facts.setupTree.root;
-      const named = facts.statement.match(/"(.*)"/)[1];
+      const named = facts.record.name;
       const listed = nodesInOrder(facts.setupTree).map((node) => node.key);
       const at = listed.indexOf(before.key);
       // The root never changes; or the name inserted goes to the top; or a
@@ -343,9 +341,9 @@ function sizeKind(random) {
     setup,
     ask: () => 'roster.size();',
     question: (statement) => `What does ${statement} print after these statements?`,
-    truth: printedValue,
+    truth: answerOf,
     wrong: (facts) => {
-      const size = Number(printedValue(facts));
+      const size = Number(answerOf(facts));
       // The subscripts only read; the erase removed one; both.
       return [String(size - 2), String(size - 1), String(size - 3)];
     },
@@ -357,17 +355,31 @@ function sizeKind(random) {
 const MAKERS = { value: valueKind, order: orderKind, path: pathKind, attach: attachKind,
                  root: rootKind, size: sizeKind };
 
+// The kinds whose question is about what the setup did: they are asked on
+// the tree before the setup, whose statements are there to be reasoned
+// about. The others ask the learner to read the tree after the setup.
+export const SETUP_KINDS = new Set(['value', 'order', 'size']);
+
+// A round's choice of kinds, besides its seed: practise, only these kinds;
+// lean, each kind once and the rest from these.
+export const NO_CHOICE = { practise: [], lean: [] };
+
 // The round's questions before they run: each kind once, and the rest at
-// random, in a random order. Gives { random, plans }: the round's generator,
-// which the questions go on drawing from as they run (in the round's order,
-// so that a seed always gives the same round), and for each question
-// { kind, setup, ask(setupTree), question(statement), truth(facts),
-// wrong(facts, words), rule }.
-export function planRound(seed) {
+// random, in a random order; a round that practises some kinds is only of
+// them, and one that leans toward some draws the rest from them. Gives
+// { random, plans }: the round's generator, which the questions go on
+// drawing from as they run (in the round's order, so that a seed always
+// gives the same round), and for each question { kind, setup,
+// ask(setupTree), question(statement), truth(facts), wrong(facts, words),
+// rule }.
+export function planRound(seed, choice = NO_CHOICE) {
   const random = randomFrom(seed);
-  const kinds = [...KINDS];
+  const first = choice.practise.length > 0 ? choice.practise : KINDS;
+  const rest = choice.practise.length > 0 ? choice.practise
+    : choice.lean.length > 0 ? choice.lean : KINDS;
+  const kinds = [...first];
   while (kinds.length < QUESTIONS_PER_ROUND) {
-    kinds.push(pick(random, KINDS));
+    kinds.push(pick(random, rest));
   }
   const plans = shuffled(random, kinds).map((kind) => ({ kind, ...MAKERS[kind](random) }));
   return { random, plans };

@@ -4,8 +4,12 @@
 // answer, the names its search compared, its tree and its moves are the
 // truth, which the learner's choice is compared with. The round comes from
 // a seed, shown and put into the page's address (#check=SEED), so that a
-// teacher can give a class the same round. Scores stay in this browser.
-import { KIND_NAMES, choicesFor, nameLiteral, planRound, printedValue } from './check-questions.js';
+// teacher can give a class the same round. Scores, and the kinds of
+// question missed, stay in this browser: a round the learner starts leans
+// toward the kinds missed most, and a round can practise the kinds just
+// missed; either says so in its link, so that it too is the same for anyone.
+import { KINDS, KIND_NAMES, NO_CHOICE, SETUP_KINDS, choicesFor, emptyPlaces,
+         planRound } from './check-questions.js';
 import { movesInWords, offerMoves } from './explore-moves.js';
 import { statementSaid } from './captions.js';
 import { startExplorer } from './explore-run.js';
@@ -16,6 +20,7 @@ const section = document.getElementById('check');
 const status = document.getElementById('check-status');
 const roundBox = document.getElementById('check-round');
 const seedText = document.getElementById('check-seed');
+const leanText = document.getElementById('check-lean');
 const questionBox = document.getElementById('check-question');
 const numberText = document.getElementById('check-number');
 const setupText = document.getElementById('check-setup');
@@ -26,6 +31,7 @@ const feedback = document.getElementById('check-feedback');
 const next = document.getElementById('check-next');
 const endBox = document.getElementById('check-end');
 const scoreText = document.getElementById('check-score');
+const practise = document.getElementById('check-practise');
 const scoresList = document.getElementById('check-scores');
 const said = document.getElementById('check-said');
 const terminalBox = document.getElementById('check-terminal');
@@ -42,12 +48,14 @@ const moves = offerMoves({
 });
 
 const STORED = 'map-lesson-check-scores';
+const STORED_MISSED = 'map-lesson-check-missed';
 const KEPT_ROUNDS = 10;
-const LINK = /^#check=(\d{1,9})$/;
-// Kinds whose answer is a node of the tree: they can be answered by a tap.
-const TAPPED = new Set(['path', 'attach', 'root']);
+// A round's link: its seed, and the kinds it practises or leans toward.
+const LINK = /^#check=(\d{1,9})(?:&(practise|lean)=([a-z]+(?:,[a-z]+)*))?$/;
+// The kinds missed most, at most this many, that a learner's round leans to.
+const LEANED_KINDS = 2;
 
-// The round shown: { seed, questions, at, right, missed }, or null.
+// The round shown: { seed, choice, questions, at, right, missed }, or null.
 let round = null;
 // Each round started counts: one prepared after a newer start is dropped.
 let starts = 0;
@@ -56,8 +64,6 @@ let preparing = false;
 let screenReady = null;
 // map-explore's own words for at()'s exception, which a wrong choice borrows.
 let words = null;
-// The names tapped so far, for a path question.
-let tapped = [];
 
 function say(text) {
   status.textContent = text;
@@ -116,7 +122,7 @@ async function explorerWords() {
   if (words === null) {
     const program = await freshExplorer([]);
     const answer = await thenQuit(program, () => typed(program, [], 'roster.at("Nobody");'));
-    words = { atMissing: printedValue(answer) };
+    words = { atMissing: answer.record.answer };
   }
   return words;
 }
@@ -129,17 +135,21 @@ async function runQuestion(plan, random) {
   for (let attempt = 0; attempt < 5; attempt++) {
     const session = [];
     const program = await freshExplorer(session);
-    let setupTree = program.record.after;
+    const startTree = program.record.after;
+    let setupTree = startTree;
     let statement;
+    // Each setup statement's record.
+    const played = [];
     const answer = await thenQuit(program, async function () {
       for (const line of plan.setup) {
-        setupTree = (await typed(program, session, line)).record.after;
+        const { record } = await typed(program, session, line);
+        setupTree = record.after;
+        played.push(record);
       }
       statement = plan.ask(setupTree);
       return typed(program, session, statement);
     });
-    const facts = { setupTree, tree: answer.record.after, out: answer.out, errors: answer.errors,
-                    compared: answer.record.compared, moves: answer.record, record: answer.record,
+    const facts = { startTree, setupTree, played, record: answer.record, out: answer.out,
                     statement };
     const truth = plan.truth(facts);
     if (truth !== null && truth !== '') {
@@ -152,21 +162,90 @@ async function runQuestion(plan, random) {
   throw new Error(`no question of the kind ${plan.kind} could be drawn`);
 }
 
-// The name a statement is about, if it names one.
-function namedIn(statement) {
-  const found = statement.match(/"((?:[^"\\]|\\.)*)"/);
-  return found ? found[1] : undefined;
+// The moves of a record as the moves' figure shows them: the tree before
+// and each move, or why they are not shown.
+function movesOf(record) {
+  return record.unchecked ? { unchecked: record.unchecked }
+    : { before: record.before, moves: record.moves };
+}
+
+const SVG = 'http://www.w3.org/2000/svg';
+
+function svgElement(name, attributes) {
+  const element = document.createElementNS(SVG, name);
+  for (const [key, value] of Object.entries(attributes)) {
+    element.setAttribute(key, value);
+  }
+  return element;
+}
+
+// The drawn node of a key, found by its data (a name may hold any byte).
+function drawnNode(key) {
+  return Array.from(figure.querySelectorAll('svg g.node')).find((g) => g.dataset.key === key);
+}
+
+// For where a name attaches: each choice drawn as the empty place it
+// names, below its node, to be tapped. The drawing grows by a level for
+// the places below its deepest nodes.
+function drawPlaces(tree, choices) {
+  const svg = figure.querySelector('svg');
+  let bottom = Number(svg.getAttribute('height'));
+  for (const place of emptyPlaces(tree).filter((found) => choices.includes(found.answer))) {
+    const box = drawnNode(place.key).querySelector('rect');
+    const x = Number(box.getAttribute('x'));
+    const y = Number(box.getAttribute('y'));
+    const width = Number(box.getAttribute('width'));
+    const height = Number(box.getAttribute('height'));
+    // Half a column to the side, where a child on that side would stand.
+    const centre = x + width / 2 + (place.side === 'left' ? -1 : 1) * (width / 4 + 2);
+    const top = y + height + 24;
+    // The place alone is the target (the edge to it is drawn apart), so
+    // that a tap anywhere on the box, its middle too, chooses it.
+    const group = svgElement('g', { class: 'place', 'data-answer': place.answer,
+                                    'data-key': place.key, 'data-side': place.side });
+    group.append(svgElement('rect', { x: centre - width / 4 + 4, y: top, width: width / 2 - 8,
+                                      height: 28, rx: 6 }));
+    svg.append(svgElement('line', { x1: x + width / 2, y1: y + height, x2: centre, y2: top,
+                                    class: 'edge place-edge' }), group);
+    bottom = Math.max(bottom, top + 28 + 4);
+  }
+  svg.setAttribute('height', bottom);
+  svg.setAttribute('viewBox', `0 0 ${svg.getAttribute('width')} ${bottom}`);
+}
+
+// The tree a question is asked on, with a caption that says which tree it
+// is and nothing of the answer: the map before the setup where the
+// question is about what the setup did, else the tree after the setup.
+function drawQuestionTree(question) {
+  const { plan, facts, choices } = question;
+  const before = SETUP_KINDS.has(plan.kind);
+  showTree(figure, before ? facts.startTree : facts.setupTree, null,
+           { focus: before ? undefined : facts.record.name ?? undefined });
+  figure.querySelector('figcaption').textContent = before
+    ? 'The roster before the setup: the lesson\'s six, as map-explore starts. ' +
+      'The setup\'s statements have not been played on it.'
+    : plan.setup.length > 0 ? 'The roster after the setup, before the statement asked about.'
+      : 'The roster as map-explore starts: the setup is empty.';
+  figure.classList.toggle('tappable', plan.kind === 'attach' || plan.kind === 'root');
+  if (plan.kind === 'attach') {
+    drawPlaces(facts.setupTree, choices);
+  } else if (plan.kind === 'root') {
+    for (const answer of choices) {
+      drawnNode(answer)?.classList.add('choice');
+    }
+  }
+  return figure.querySelector('figcaption').textContent;
 }
 
 function showQuestion() {
   const question = round.questions[round.at];
   const { plan, statement } = question;
-  tapped = [];
   questionBox.dataset.kind = plan.kind;
   questionBox.dataset.setup = plan.setup.join('\n');
   questionBox.dataset.statement = statement;
   delete questionBox.dataset.verdict;
   delete questionBox.dataset.truth;
+  delete questionBox.dataset.chosen;
   numberText.textContent = `Question ${round.at + 1} of ${round.questions.length}, ` +
     'on the lesson\'s six after:';
   setupText.textContent = plan.setup.length > 0 ? plan.setup.join('\n')
@@ -178,10 +257,7 @@ function showQuestion() {
   code.textContent = statement;
   askText.append(text.slice(0, at), code, text.slice(at + statement.length));
   moves.hide();
-  // A tree wider than its figure keeps the name asked about in view.
-  const caption = showTree(figure, question.facts.setupTree, null,
-                           { focus: namedIn(statement) });
-  figure.classList.toggle('tappable', TAPPED.has(plan.kind));
+  const caption = drawQuestionTree(question);
   choicesBox.replaceChildren(...question.choices.map(function (answer) {
     const button = document.createElement('button');
     button.type = 'button';
@@ -193,10 +269,28 @@ function showQuestion() {
   feedback.hidden = true;
   next.hidden = true;
   terminalBox.hidden = true;
-  const tap = TAPPED.has(plan.kind) ? ' Or tap the tree.' : '';
-  announce([numberText.textContent, setupText.textContent, text, caption,
+  const tap = plan.kind === 'attach' ? ' Or tap its empty place on the tree.'
+    : plan.kind === 'root' ? ' Or tap the name on the tree.' : '';
+  // The round's first question comes with what the round leans toward.
+  const leaning = round.at === 0 && !leanText.hidden ? [leanText.textContent] : [];
+  announce([...leaning, numberText.textContent, setupText.textContent, text, caption,
             `The choices: ${question.choices.map((answer) => shown(plan.kind, answer))
               .join('; or ')}.${tap}`]);
+}
+
+// Where the question was asked on the map before the setup, the answer
+// plays the setup and the statement on it: their moves one after another,
+// each with the tree the program recorded, from the tree before the first
+// statement that attached or removed a node (after a clear, which frees
+// every node with no move, the empty map). When a statement's moves are
+// not shown, only the statement's own are.
+function playedMoves(facts) {
+  const records = [...facts.played, facts.record];
+  const moved = records.filter((record) => record.moves.length > 0);
+  if (records.some((record) => record.unchecked) || moved.length === 0) {
+    return movesOf(facts.record);
+  }
+  return { before: moved[0].before, moves: moved.flatMap((record) => record.moves) };
 }
 
 function sectionConsole() {
@@ -212,22 +306,23 @@ function answered(answer) {
   if (questionBox.dataset.verdict) {
     return;
   }
-  const { plan, truth, facts, statement } = question;
+  const { plan, truth, facts } = question;
   const right = answer === truth;
   questionBox.dataset.verdict = right ? 'right' : 'wrong';
   questionBox.dataset.truth = truth;
+  questionBox.dataset.chosen = answer;
   if (right) {
     round.right++;
   } else {
     round.missed.push(plan.kind);
+    keepMissed(plan.kind);
   }
+  // The choice made is marked as chosen, however it was made (a tap on
+  // the tree included), and the true one is ringed.
   for (const button of choicesBox.querySelectorAll('button')) {
     button.disabled = true;
-    if (button.dataset.answer === truth) {
-      button.classList.add('truth');
-    } else if (button.dataset.answer === answer) {
-      button.classList.add('chosen');
-    }
+    button.classList.toggle('truth', button.dataset.answer === truth);
+    button.classList.toggle('chosen', button.dataset.answer === answer);
   }
   const verdict = right ? 'Right.' : `Wrong: you answered ${shown(plan.kind, answer)}.`;
   const lines = [verdict, `map-explore's answer: ${shown(plan.kind, truth)}.`, plan.rule];
@@ -240,14 +335,16 @@ function answered(answer) {
     return line;
   }));
   feedback.hidden = false;
-  // The tree after the statement, gliding from the setup's, with the way
-  // its search went and the moves that took it there, to step through.
-  const record = facts.moves;
-  const marks = { ...statementSaid(record, facts.setupTree), compared: facts.compared,
-                  focus: namedIn(statement) };
-  const view = moves.show(record, { ...marks, drawn: facts.setupTree });
-  const caption = Promise.resolve(view ? view.caption
-    : showTree(figure, facts.tree, facts.setupTree, marks));
+  // The tree after the statement, gliding from the one shown with the
+  // question, with the way its search went and the moves that took it
+  // there, to step through.
+  const drawn = SETUP_KINDS.has(plan.kind) ? facts.startTree : facts.setupTree;
+  const record = SETUP_KINDS.has(plan.kind) ? playedMoves(facts) : movesOf(facts.record);
+  const after = facts.record.after;
+  const marks = { ...statementSaid(facts.record, drawn), compared: facts.record.compared,
+                  focus: facts.record.name ?? undefined };
+  const view = moves.show(record, { ...marks, drawn });
+  const caption = Promise.resolve(view ? view.caption : showTree(figure, after, drawn, marks));
   figure.classList.remove('tappable');
   next.textContent = round.at + 1 < round.questions.length ? 'Next' : 'See the score';
   next.hidden = false;
@@ -280,37 +377,101 @@ function keepScore(entry) {
   return kept;
 }
 
+// How often each kind was missed, over the learner's rounds: kind -> count.
+function readMissed() {
+  try {
+    const kept = JSON.parse(localStorage.getItem(STORED_MISSED) || '{}');
+    return Object.fromEntries(KINDS.map((kind) => [kind, Number.isInteger(kept?.[kind])
+      ? kept[kind] : 0]));
+  } catch (error) {
+    return Object.fromEntries(KINDS.map((kind) => [kind, 0]));
+  }
+}
+
+function keepMissed(kind) {
+  const missed = readMissed();
+  missed[kind]++;
+  try {
+    localStorage.setItem(STORED_MISSED, JSON.stringify(missed));
+  } catch (error) {
+    // Storage turned off or full: the next rounds do not lean.
+  }
+}
+
+// The kinds missed most so far, most first (ties in the kinds' own order).
+function missedMost() {
+  const missed = readMissed();
+  return KINDS.filter((kind) => missed[kind] > 0)
+    .sort((a, b) => missed[b] - missed[a]).slice(0, LEANED_KINDS);
+}
+
+function kindsInWords(kinds) {
+  return kinds.map((kind) => KIND_NAMES[kind]).join('; ');
+}
+
 function showEnd() {
   roundBox.hidden = true;
-  const kinds = [...new Set(round.missed)].map((kind) => KIND_NAMES[kind]);
+  const kinds = [...new Set(round.missed)];
   const of = round.questions.length;
   scoreText.textContent = `Round ${round.seed}: ${round.right} of ${of} right.` +
-    (kinds.length > 0 ? ` Missed: ${kinds.join('; ')}.` : ' Nothing missed.');
+    (kinds.length > 0 ? ` Missed: ${kindsInWords(kinds)}.` : ' Nothing missed.');
   const kept = keepScore({ seed: round.seed, right: round.right, of: round.questions.length });
   scoresList.replaceChildren(...kept.map(function (entry) {
     const item = document.createElement('li');
     item.textContent = `Round ${entry.seed}: ${entry.right} of ${entry.of}`;
     return item;
   }));
+  practise.hidden = kinds.length === 0;
+  practise.dataset.kinds = kinds.join(',');
   endBox.hidden = false;
-  document.getElementById('check-again').focus();
+  // The score, what was missed and what to do next, brought into the
+  // window together, the score first for the keyboard and screen readers.
+  endBox.scrollIntoView({ block: 'start' });
+  scoreText.focus({ preventScroll: true });
   announce([scoreText.textContent]);
 }
 
-function seedFromLink() {
+// The round a link asks for: { seed, choice }, or null.
+function roundFromLink() {
   const found = location.hash.match(LINK);
-  return found ? Number(found[1]) : null;
+  if (!found) {
+    return null;
+  }
+  const kinds = found[3] ? [...new Set(found[3].split(','))] : [];
+  if (!kinds.every((kind) => KINDS.includes(kind))) {
+    return null;
+  }
+  const choice = found[2] ? { ...NO_CHOICE, [found[2]]: kinds } : NO_CHOICE;
+  return { seed: Number(found[1]), choice };
 }
 
-// arrived: the learner came by a link or asked for another round, and is
-// brought to the first question.
-async function startRound(seed, arrived) {
+function linkTo(wanted) {
+  const { seed, choice } = wanted;
+  const how = choice.practise.length > 0 ? `&practise=${choice.practise.join(',')}`
+    : choice.lean.length > 0 ? `&lean=${choice.lean.join(',')}` : '';
+  return `#check=${seed}${how}`;
+}
+
+function newSeed() {
+  return 1 + Math.floor(Math.random() * 999999);
+}
+
+// A round the learner starts leans toward the kinds missed most; a link's
+// round (a teacher's) is as the link says, whatever this browser kept.
+function learnersRound() {
+  return { seed: newSeed(), choice: { ...NO_CHOICE, lean: missedMost() } };
+}
+
+// wanted: { seed, choice }. arrived: the learner came by a link or asked
+// for another round, and is brought to the first question.
+async function startRound(wanted, arrived) {
   const attempt = ++starts;
+  const { seed, choice } = wanted;
   round = null;
   roundBox.hidden = true;
   endBox.hidden = true;
   say(`Preparing round ${seed}…`);
-  const { random, plans } = planRound(seed);
+  const { random, plans } = planRound(seed, choice);
   const questions = [];
   preparing = true;
   try {
@@ -334,14 +495,20 @@ async function startRound(seed, arrived) {
   if (attempt !== starts) {
     return;
   }
-  round = { seed, questions, at: 0, right: 0, missed: [] };
-  if (seedFromLink() !== seed) {
-    history.replaceState(null, '', `#check=${seed}`);
+  round = { seed, choice, questions, at: 0, right: 0, missed: [] };
+  const address = linkTo(wanted);
+  if (location.hash !== address) {
+    history.replaceState(null, '', address);
   }
   const link = document.createElement('a');
-  link.href = `#check=${seed}`;
-  link.textContent = `#check=${seed}`;
+  link.href = address;
+  link.textContent = address;
   seedText.replaceChildren(`Round ${seed}. The same round for anyone, at `, link, '.');
+  leanText.textContent = choice.practise.length > 0
+    ? `This round practises what was missed: ${kindsInWords(choice.practise)}.`
+    : choice.lean.length > 0
+      ? `This round leans toward the kinds missed most: ${kindsInWords(choice.lean)}.` : '';
+  leanText.hidden = leanText.textContent === '';
   say('');
   roundBox.hidden = false;
   showQuestion();
@@ -349,10 +516,6 @@ async function startRound(seed, arrived) {
     questionBox.scrollIntoView({ block: 'start' });
     choicesBox.querySelector('button').focus({ preventScroll: true });
   }
-}
-
-function newSeed() {
-  return 1 + Math.floor(Math.random() * 999999);
 }
 
 next.addEventListener('click', function () {
@@ -366,61 +529,44 @@ next.addEventListener('click', function () {
   }
 });
 document.getElementById('check-again').addEventListener('click',
-                                                       () => startRound(newSeed(), true));
+                                                       () => startRound(learnersRound(), true));
+// The kinds missed in the round just ended, in a round of their own.
+practise.addEventListener('click', function () {
+  startRound({ seed: newSeed(),
+               choice: { ...NO_CHOICE, practise: practise.dataset.kinds.split(',') } }, true);
+});
 
-// A tap on a node answers a tree question: the node itself for the root,
-// beside it for where a name is attached (left if the new name's bytes come
-// first), and for a search each node in turn, down to the name looked for.
-function nodeTapped(key) {
-  const question = round.questions[round.at];
-  const name = namedIn(question.statement);
-  if (question.plan.kind === 'root') {
-    answered(key);
-  } else if (question.plan.kind === 'attach') {
-    answered(`${byteOrderBefore(name, key) ? 'left' : 'right'} of ${nameLiteral(key)}`);
-  } else if (question.plan.kind === 'path') {
-    tapped.push(key);
-    figure.querySelector(`g.node[data-key="${CSS.escape(key)}"]`)?.classList.add('tapped');
-    if (key === name) {
-      answered(tapped.join('\n'));
-    }
-  }
-}
-
-function byteOrderBefore(left, right) {
-  const encoder = new TextEncoder();
-  const a = encoder.encode(left);
-  const b = encoder.encode(right);
-  for (let i = 0; i < Math.min(a.length, b.length); i++) {
-    if (a[i] !== b[i]) {
-      return a[i] < b[i];
-    }
-  }
-  return a.length < b.length;
-}
-
+// A tap on the tree answers only where what is tapped is a choice: a node
+// that is itself one (the root's name), or an empty place drawn for where
+// a name attaches. It is graded as that choice.
 figure.querySelector('svg').addEventListener('click', function (event) {
+  if (round === null || questionBox.dataset.verdict) {
+    return;
+  }
+  const question = round.questions[round.at];
+  const place = event.target.closest('g.place');
   const node = event.target.closest('g.node');
-  if (node && round && TAPPED.has(round.questions[round.at].plan.kind) &&
-      !questionBox.dataset.verdict) {
-    nodeTapped(node.dataset.key);
+  if (question.plan.kind === 'attach' && place) {
+    answered(place.dataset.answer);
+  } else if (question.plan.kind === 'root' && node && question.choices.includes(node.dataset.key)) {
+    answered(node.dataset.key);
   }
 });
 
 // Another round's link followed while the section is on the page.
 window.addEventListener('hashchange', function () {
-  const seed = seedFromLink();
-  if (seed !== null && (round === null || round.seed !== seed)) {
+  const wanted = roundFromLink();
+  if (wanted !== null && (round === null || linkTo(round) !== linkTo(wanted))) {
     section.open = true;
-    startRound(seed, true);
+    startRound(wanted, true);
   }
 });
 
 // This script is fetched when the section is first opened; a round that
 // could not be prepared is tried again when the section is opened again.
-startRound(seedFromLink() ?? newSeed(), seedFromLink() !== null);
+startRound(roundFromLink() ?? learnersRound(), roundFromLink() !== null);
 section.addEventListener('toggle', function () {
   if (section.open && round === null && !preparing) {
-    startRound(seedFromLink() ?? newSeed(), false);
+    startRound(roundFromLink() ?? learnersRound(), false);
   }
 });

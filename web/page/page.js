@@ -269,10 +269,11 @@ document.getElementById('tree-how').addEventListener('click', function () {
   script?.then((module) => module?.replayLesson());
 });
 
-// "Check yourself" likewise; a link to a round (#check=SEED) opens it.
+// "Check yourself" likewise; a link to a round (#check=SEED, with the kinds
+// it practises or leans toward after it) opens it.
 const check = document.getElementById('check');
 function openLinkedRound() {
-  if (/^#check=\d{1,9}$/.test(location.hash)) {
+  if (/^#check=\d{1,9}(&|$)/.test(location.hash)) {
     check.open = true;
   }
 }

@@ -162,11 +162,11 @@ async function runQuestion(plan, random) {
   throw new Error(`no question of the kind ${plan.kind} could be drawn`);
 }
 
-// The moves of a record as the moves' figure shows them: the tree before
-// and each move, or why they are not shown.
+// The moves of a record as the moves' figure shows them: the tree before,
+// each move and the map's own tree after, or why they are not shown.
 function movesOf(record) {
   return record.unchecked ? { unchecked: record.unchecked }
-    : { before: record.before, moves: record.moves };
+    : { before: record.before, moves: record.moves, after: record.after };
 }
 
 const SVG = 'http://www.w3.org/2000/svg';
@@ -290,7 +290,8 @@ function playedMoves(facts) {
   if (records.some((record) => record.unchecked) || moved.length === 0) {
     return movesOf(facts.record);
   }
-  return { before: moved[0].before, moves: moved.flatMap((record) => record.moves) };
+  return { before: moved[0].before, moves: moved.flatMap((record) => record.moves),
+           after: facts.record.after };
 }
 
 function sectionConsole() {

@@ -7,7 +7,7 @@
 // teacher can give a class the same round. Scores stay in this browser.
 import { KIND_NAMES, choicesFor, nameLiteral, planRound, printedValue } from './check-questions.js';
 import { checkedMoves, movesInWords, offerMoves } from './explore-moves.js';
-import { startExplorer } from './explore-run.js';
+import { startExplorer, wrapped } from './explore-run.js';
 import { createConsole } from './terminal.js';
 import { showTree } from './tree.js';
 
@@ -253,7 +253,7 @@ function answered(answer) {
   terminalBox.hidden = false;
   sectionConsole().then(function (screen) {
     screen.clear();
-    screen.terminal.write(question.session.join(''));
+    screen.terminal.write(wrapped(question.session.join(''), screen.terminal.cols));
   });
 }
 

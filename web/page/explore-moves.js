@@ -6,6 +6,7 @@
 // order, they give the map's own tree after it; the page draws the tree it
 // hands over after each move, and computes none itself.
 import { showTree } from './tree.js';
+import { bringIntoView, nodeBox } from './explore-glance.js';
 
 // A learner reads the move's sentence while its nodes glide (half a second).
 const PACE_MS = 1400;
@@ -128,6 +129,38 @@ function markNode(figure, key) {
   }
 }
 
+// Disables or enables a button; one that disables itself while it has the
+// focus hands it on to the button the learner presses next (next), so that
+// the focus never falls to the page, where Space would scroll it.
+export function setDisabled(button, disabled, next) {
+  const focused = document.activeElement === button;
+  button.disabled = disabled;
+  if (disabled && focused) {
+    next.focus();
+  }
+}
+
+// The node of a move in view: a tree wider than its figure is scrolled
+// sideways to it, and the window, while it shows the figure, up or down,
+// each as little as it can.
+function keepInView(figure, key) {
+  const box = key === null ? null : nodeBox(figure, key);
+  if (box === null) {
+    return;
+  }
+  const scroller = figure.querySelector('svg').parentElement;
+  const shown = scroller.getBoundingClientRect();
+  if (box.left < shown.left) {
+    scroller.scrollLeft -= shown.left - box.left + 8;
+  } else if (box.right > shown.right) {
+    scroller.scrollLeft += box.right - shown.right + 8;
+  }
+  const seen = figure.getBoundingClientRect();
+  if (seen.bottom > 0 && seen.top < window.innerHeight) {
+    bringIntoView([nodeBox(figure, key)]);
+  }
+}
+
 // What a statement's moves say, one line each, for a live region.
 export function movesInWords(record) {
   if (record.unchecked) {
@@ -229,6 +262,7 @@ export function offerMoves(parts) {
     }
     if (j > 0) {
       markNode(parts.figure, marked(record.moves[j - 1]));
+      keepInView(parts.figure, marked(record.moves[j - 1]));
     }
     drawn = treeAt(j);
     at = j;
@@ -240,8 +274,8 @@ export function offerMoves(parts) {
         item.removeAttribute('aria-current');
       }
     });
-    parts.back.disabled = j === 0;
-    parts.forward.disabled = j === n;
+    setDisabled(parts.back, j === 0, parts.forward);
+    setDisabled(parts.forward, j === n, parts.back);
   }
 
   function stop() {

@@ -9,11 +9,12 @@ import { offerExperiments } from './experiments.js';
 import { explorerAsked, linkedStatements } from './session-keep.js';
 import { instantiator, loadModule } from './loader.js';
 import { keepForOffline } from './offline.js';
-import { addedAfterKey, listedButErased } from './captions.js';
-import { comingLines, countPauses, markEndLines, markRanLines } from './ran.js';
+import { addedAfterKey, keysOf, listedButErased } from './captions.js';
+import { comingLines, countPauses, lessonNames, markEndLines, markRanLines } from './ran.js';
 import { showRanExcerpt } from './ran-excerpt.js';
 import { createConsole } from './terminal.js';
 import { showTree } from './tree.js';
+import { bringIntoView, nodeBox, nodeOfInterest } from './explore-glance.js';
 
 const status = document.getElementById('status');
 const screenText = document.getElementById('screen-text');
@@ -37,7 +38,10 @@ let drawnTree = null;
 let screen = null;
 const screenReady = createConsole(document.getElementById('terminal'), {
   accepting: () => lesson !== null && lesson.running,
-  key: (byte) => lesson.pressKeys([byte]),
+  key: (byte) => {
+    lesson.waiting = false;
+    lesson.pressKeys([byte]);
+  },
 }).then((ready) => {
   screen = ready;
 });
@@ -59,10 +63,23 @@ function showPause(markLines, tree, coming, then) {
     const rows = screen.screenLines();
     // Where the screen and the map seem to disagree, the caption says why.
     const note = addedAfterKey(tree, coming) || listedButErased(tree, drawnTree, rows);
-    const summary = showTree(figure, tree, drawnTree, { note });
+    // The node the key changed: the one whose grade changed or that was
+    // inserted alone, or, after an erase, the one now in its place.
+    const focus = nodeOfInterest(drawnTree, tree, [], '');
+    const summary = showTree(figure, tree, drawnTree, { note, focus });
+    const changed = figure.querySelectorAll('g.node[data-change]');
+    const moved = changed.length === 1 ? changed[0].dataset.key : focus;
+    if (moved !== null) {
+      scrollToNode(moved);
+    }
+    const keyed = drawnTree !== null;
     drawnTree = tree;
+    offerHowAdded(tree);
     markLines();
     showRanExcerpt(ranLines, source());
+    if (keyed) {
+      showWhatTheKeyDid(moved ?? tree.root?.key ?? null);
+    }
     const lines = rows.filter((text) => text.trim() !== '');
     lines.push(summary);
     screenText.replaceChildren(...lines.map(function (text) {
@@ -72,6 +89,45 @@ function showPause(markLines, tree, coming, then) {
     }));
     then();
   });
+}
+
+// A tree wider than its figure scrolls sideways to the node, if it is not
+// in view already.
+function scrollToNode(key) {
+  const scroller = figure.querySelector('.tree-scroll');
+  const box = nodeBox(figure, key);
+  const shown = scroller.getBoundingClientRect();
+  if (box !== null && (box.left < shown.left || box.right > shown.right)) {
+    scroller.scrollLeft += (box.left + box.right) / 2 - (shown.left + shown.right) / 2;
+  }
+}
+
+// After a key, what it did is in the window with no scroll of the
+// learner's: beside the terminal, the terminal and every line that ran;
+// below it (a phone), Continue with the tree, whole or at the node the key
+// changed (key, or null).
+function showWhatTheKeyDid(key) {
+  const box = (element) => element.getBoundingClientRect();
+  if (treeBelow()) {
+    bringIntoView([box(continueButton), key === null ? null : nodeBox(figure, key),
+                   box(figure.querySelector('svg'))]);
+  } else {
+    bringIntoView([box(document.getElementById('terminal')), box(ranLines)]);
+  }
+}
+
+// "How were these six added?" is offered only over the lesson's own six:
+// the tree holds exactly the names that the listing's insertions add.
+const howAdded = document.getElementById('tree-how');
+function offerHowAdded(tree) {
+  const names = lessonNames(source());
+  const keys = keysOf(tree);
+  const six = names.length > 0 && keys.size === names.length &&
+    names.every((name) => keys.has(name));
+  if (!six && document.activeElement === howAdded) {
+    (continueButton.disabled ? document.getElementById('start-again') : continueButton).focus();
+  }
+  howAdded.parentElement.hidden = !six;
 }
 
 // Continue, once the run has ended: disabled, and if it had the focus, the
@@ -144,7 +200,10 @@ async function start() {
     onWait: (read) => {
       if (lesson === run) {
         showPause(() => markRanLines(listing, read), readTree(run), comingLines(listing, read),
-                  () => say(`Waiting for a key at pause ${read} of ${pauses}.`));
+                  () => {
+                    run.waiting = true;
+                    say(`Waiting for a key at pause ${read} of ${pauses}.`);
+                  });
       }
     },
     // The last look at the roster, before exit destroys it, and how many
@@ -186,27 +245,58 @@ continueButton.addEventListener('click', function () {
     screen.terminal.input('\r');
   }
 });
+// While the lesson waits, a printable key continues it wherever the focus
+// is (on Continue after a click, on a listing, on the page), as the
+// terminal would take it; but not in a text field, where it is typed, and
+// not in the explorer or Check yourself, which run programs of their own.
+// Space on a button presses that button, and does nothing more.
+function continuesLesson(event) {
+  const target = event.target;
+  return lesson !== null && lesson.waiting && screen !== null && !event.defaultPrevented &&
+    event.key.length === 1 && !event.ctrlKey && !event.metaKey && !event.altKey &&
+    !target.closest('#terminal, #explore, #check, input, textarea, select, [contenteditable]') &&
+    !(event.key === ' ' && target.closest('button, a, summary'));
+}
+document.addEventListener('keydown', function (event) {
+  if (continuesLesson(event)) {
+    event.preventDefault();
+    screen.terminal.input(event.key);
+  }
+});
 document.getElementById('start-again').addEventListener('click', start);
 start().then(keepForOffline);
 
 // The introduction says where the tree is: beside the terminal on a wide
-// screen, below it (and the lines that ran) on a narrow one.
+// screen; on a narrow one right under it, with Continue, and the lines
+// that ran after the tree, so that one look after a key takes in the tree.
 const runArea = document.querySelector('.run');
 const treeWhere = document.getElementById('tree-where');
+const excerpt = document.querySelector('.ran-excerpt');
+const narrow = window.matchMedia('(max-width: 40rem)');
+function treeBelow() {
+  return figure.getBoundingClientRect().top >=
+    document.getElementById('terminal').getBoundingClientRect().bottom - 1;
+}
 function placeTree() {
-  const below = figure.getBoundingClientRect().top >= runArea.getBoundingClientRect().bottom - 1;
-  treeWhere.textContent = below ? 'below them' : 'beside it';
+  if (narrow.matches && excerpt.previousElementSibling !== figure) {
+    figure.after(excerpt);
+  } else if (!narrow.matches && excerpt.parentElement !== runArea) {
+    runArea.append(excerpt);
+  }
+  treeWhere.textContent = treeBelow() ? 'right under it, before those lines,' : 'beside it';
 }
 placeTree();
 window.addEventListener('resize', placeTree);
 
 // A lesson chosen further down the page runs where the learner can see it:
-// the terminal, Continue and the status are scrolled into the window (and
-// the terminal takes the keys once the run starts, as at the first load).
+// the run is scrolled to its top, so that the terminal, Continue and the
+// status are in the window, though all the lines that ran below them may
+// not be (and the terminal takes the keys once the run starts, as at the
+// first load).
 offerExperiments(function (moduleFolder) {
   folder = moduleFolder;
   start();
-  runArea.scrollIntoView({ block: 'nearest' });
+  runArea.scrollIntoView({ block: 'start' });
 });
 
 // "Your own roster" is fetched, its scripts and map-explore's module alike,
@@ -247,7 +337,9 @@ function fetchWhenOpened(details, script, statusId, what) {
   return open;
 }
 // A link to a session, or a session kept from the last visit, opens it.
-if (explorerAsked()) {
+// A link to a round of Check yourself lands on that round: the kept
+// session waits, kept, for the explorer's next opening.
+if (explorerAsked() && !/^#check=/.test(window.location.hash)) {
   explorer.open = true;
 }
 window.addEventListener('hashchange', function () {

@@ -167,10 +167,9 @@ def test_on_a_phone_the_node_of_each_move_is_in_view_and_the_field_a_tap_away(ph
     while position(page.driver)[0] > 0:
         element(page, "explore-move-back").click()
     for j in range(1, n + 1):
-        tap(page, "explore-move-forward")
-        deadline = time.monotonic() + PATIENCE
-        while position(page.driver)[0] != j and time.monotonic() < deadline:
-            time.sleep(0.02)
+        # Pressed where it is: the window may have scrolled to the node since.
+        element(page, "explore-move-forward").click()
+        assert position(page.driver)[0] == j
         key = page.driver.execute_script(
             "return document.querySelector('#explore-tree g.node.current').dataset.key;")
         assert node_in_view(page, "#explore-tree", key), f"move {j}: {key}"

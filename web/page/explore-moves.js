@@ -136,7 +136,9 @@ export function setDisabled(button, disabled, next) {
   const focused = document.activeElement === button;
   button.disabled = disabled;
   if (disabled && focused) {
-    next.focus();
+    // Beside the one that had it, in view already: the window stays where
+    // the move put it.
+    next.focus({ preventScroll: true });
   }
 }
 

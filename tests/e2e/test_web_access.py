@@ -147,7 +147,8 @@ def test_tab_leaves_the_terminal_and_reaches_every_control_in_order(page):
             break
     experiments = len(page.driver.find_elements(page.by.CSS_SELECTOR, "#experiment-list button"))
     assert experiments > 0
-    assert order == ["terminal", "continue", "start-again", "A", "ran-lines", "tree-how"] + \
+    # "How were these six added?" is not offered over the first pause's empty map.
+    assert order == ["terminal", "continue", "start-again", "A", "ran-lines"] + \
         ["BUTTON"] * experiments + ["SUMMARY", "SUMMARY", "SUMMARY", "main.cpp", "console_text.cpp",
                                     "console_text.h", "roster.cpp", "roster.h"]
 

@@ -209,7 +209,8 @@ def test_on_a_phone_the_terminal_text_is_12_px_and_the_lines_that_ran_are_one_ta
     size = page.driver.execute_script(
         "return parseFloat(getComputedStyle(document.querySelector('.xterm-rows')).fontSize);")
     assert size >= 12, f"the terminal's text is {size} px"
-    assert page.driver.find_element(page.by.ID, "tree-where").text == "below them"
+    assert page.driver.find_element(page.by.ID, "tree-where").text == \
+        "right under it, before those lines,"
     assert not shown_whole(page, "#ran-lines .line")
     tap(page, None, page.driver.find_element(page.by.CSS_SELECTOR, ".to-ran"))
     deadline = time.monotonic() + PATIENCE

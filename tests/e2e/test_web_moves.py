@@ -327,26 +327,46 @@ def test_less_motion_draws_the_moves_at_once_and_nothing_moves(page, calm):
     assert not seen["moving"], "a node moved under prefers-reduced-motion: reduce"
 
 
-def test_replay_shows_each_insertion_and_the_erase_with_its_moves(page, calm):
-    page.wait_for_status("pause 1 of")
-    # Asked from beside the lesson's own tree.
-    page.driver.find_element("id", "tree-how").click()
-    explorer = Explorer(page)
-    explorer.wait_for_step(9)
-    assert page.driver.execute_script("return document.getElementById('explore').open;")
+def replayed(page, explorer, n):
+    """The statements of the n steps replayed and the moves of each, from step 1."""
+    explorer.wait_for_step(n)
     back = page.driver.find_element("id", "explore-back")
     seen = []
-    for k in range(9, 0, -1):
+    for _ in range(n, 0, -1):
         statement = page.driver.find_element("id", "explore-step").text.split(": ", 1)[1]
         seen.insert(0, (statement, [move["text"] for move in listed(page.driver)]))
         back.click()
-    # The lesson's six, in the order main.cpp adds them.
+    return seen
+
+
+def test_how_were_these_six_added_replays_each_insertion_with_its_moves(page, calm):
+    page.wait_for_status("pause 1 of")
+    page.type(page.keys.ENTER)
+    page.wait_for_status("pause 2 of")
+    # Asked from beside the lesson's own six.
+    page.driver.find_element("id", "tree-how").click()
+    explorer = Explorer(page)
+    seen = replayed(page, explorer, 7)
+    assert page.driver.execute_script("return document.getElementById('explore').open;")
+    # The lesson's six, in the order main.cpp adds them, and nothing more.
     names = re.findall(r'^    roster\["([^"]+)"\] = \'.\';$', MAIN, re.M)[:6]
     assert len(names) == 6
     assert seen[0] == ("roster.clear();", [])
     for (statement, moves), name in zip(seen[1:7], names):
         assert statement.startswith(f'roster["{name}"] = '), statement
         assert moves and moves[0].startswith(f'attach "{name}" '), statement
+
+
+def test_replay_the_lesson_shows_each_insertion_and_the_erase_with_its_moves(page, calm):
+    explorer = Explorer(page)
+    explorer.open()
+    page.driver.find_element("id", "explore-replay").click()
+    seen = replayed(page, explorer, 9)
+    names = re.findall(r'^    roster\["([^"]+)"\] = \'.\';$', MAIN, re.M)[:6]
+    assert [statement for statement, _ in seen[1:7]] == \
+        [statement for statement, _ in seen[1:7] if statement.startswith("roster[")]
+    assert all(statement.startswith(f'roster["{name}"] = ')
+               for (statement, _), name in zip(seen[1:7], names))
     # The grade changed, then the erase.
     assert seen[7] == ('roster["Milo Ferris"] = \'B\';', [])
     assert seen[8][0] == 'roster.erase("Milo Ferris");'

@@ -23,7 +23,29 @@ const MAP_OPERATION = /\broster\s*(\[|\.\s*\w+\s*\()|:\s*roster\s*\)/;
 
 // The code of a line, without its comment.
 function code(line) {
-  return line.replace(/\/\/.*$/, '');
+  return line.replace(/\/\/.*/, '');
+}
+
+// Whether a line's code ends a statement (or opens or closes a block), so
+// that the next line starts another; a blank line, a comment or a
+// preprocessor line stands alone.
+function ends(line) {
+  const text = code(line).trim();
+  return text === '' || text.startsWith('#') || /[;{}]$/.test(text);
+}
+
+// The lines of the statement that line index is part of: a statement that
+// spans lines is marked whole.
+function statementAround(lines, index) {
+  let first = index;
+  while (first > 0 && !ends(lines[first - 1])) {
+    first--;
+  }
+  let last = index;
+  while (last < lines.length - 1 && !ends(lines[last])) {
+    last++;
+  }
+  return [first, last];
 }
 
 // The end of the preprocessor block that starts at index: its matching #endif.
@@ -83,11 +105,18 @@ function classify(lines) {
       mark(commentAbove(lines, index), index, 'flush');
     }
   });
+  const map = lines.map(() => false);
+  lines.forEach(function (line, index) {
+    if (kinds[index] === null && MAP_OPERATION.test(code(line))) {
+      const [first, last] = statementAround(lines, index);
+      map.fill(true, first, last + 1);
+    }
+  });
   return lines.map((line, index) => ({
     kind: kinds[index],
     note: kinds[index] !== null && (index === 0 || kinds[index - 1] !== kinds[index])
       ? NOTES[kinds[index]] : null,
-    map: kinds[index] === null && MAP_OPERATION.test(code(line)),
+    map: map[index],
   }));
 }
 

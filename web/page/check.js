@@ -12,7 +12,7 @@ import { KINDS, KIND_NAMES, NO_CHOICE, SETUP_KINDS, choicesFor, emptyPlaces,
          planRound } from './check-questions.js';
 import { movesInWords, offerMoves } from './explore-moves.js';
 import { statementSaid } from './captions.js';
-import { startExplorer } from './explore-run.js';
+import { startExplorer, wrapped } from './explore-run.js';
 import { createConsole } from './terminal.js';
 import { showTree } from './tree.js';
 
@@ -354,7 +354,7 @@ function answered(answer) {
   terminalBox.hidden = false;
   sectionConsole().then(function (screen) {
     screen.clear();
-    screen.terminal.write(question.session.join(''));
+    screen.terminal.write(wrapped(question.session.join(''), screen.terminal.cols));
   });
 }
 

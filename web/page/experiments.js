@@ -50,16 +50,28 @@ async function choose(number, button, run) {
   panel.querySelector('#experiment-title').replaceChildren(
     ...Array.from(button.childNodes, (node) => node.cloneNode(true)));
   panel.hidden = false;
+  // Its lines and its note are shown only once they have come.
+  const parts = panel.querySelectorAll('.before, .becomes, .after, .fact');
+  parts.forEach((part) => {
+    part.hidden = true;
+  });
   let experiment;
   let listings;
   try {
     experiment = await fetched(`${folder}experiment.json`, (response) => response.json());
     listings = await fetched(`${folder}source.html`, (response) => response.text());
   } catch (error) {
-    setText(panel.querySelector('.introduction'),
-            `The experiment could not be loaded: ${error.message}.`);
+    // No answer at all, from the network or from the worker's cache: the
+    // page is offline, and this experiment was never opened with a network.
+    const why = error instanceof TypeError
+      ? 'it was not saved for offline use (an experiment is kept once it has been opened ' +
+        'with a network)' : error.message;
+    setText(panel.querySelector('.introduction'), `The experiment could not be loaded: ${why}.`);
     return;
   }
+  parts.forEach((part) => {
+    part.hidden = false;
+  });
   setText(panel.querySelector('#experiment-title'), experiment.title);
   setText(panel.querySelector('.introduction'), experiment.introduction.join(' '));
   panel.querySelector('.before').textContent = experiment.before;

@@ -8,6 +8,7 @@
 // it is made. The page draws those trees and says those sentences, and
 // computes none itself.
 import { showTree } from './tree.js';
+import { bringIntoView, nodeBox } from './explore-glance.js';
 
 // A learner reads the move's sentence while its nodes glide (half a second).
 const PACE_MS = 1400;
@@ -39,6 +40,40 @@ function markNode(figure, key) {
       ring.setAttribute('class', 'current-ring');
       group.append(ring);
     }
+  }
+}
+
+// Disables or enables a button; one that disables itself while it has the
+// focus hands it on to the button the learner presses next (next), so that
+// the focus never falls to the page, where Space would scroll it.
+export function setDisabled(button, disabled, next) {
+  const focused = document.activeElement === button;
+  button.disabled = disabled;
+  if (disabled && focused) {
+    // Beside the one that had it, in view already: the window stays where
+    // the move put it.
+    next.focus({ preventScroll: true });
+  }
+}
+
+// The node of a move in view: a tree wider than its figure is scrolled
+// sideways to it, and the window, while it shows the figure, up or down,
+// each as little as it can.
+function keepInView(figure, key) {
+  const box = key === null ? null : nodeBox(figure, key);
+  if (box === null) {
+    return;
+  }
+  const scroller = figure.querySelector('svg').parentElement;
+  const shown = scroller.getBoundingClientRect();
+  if (box.left < shown.left) {
+    scroller.scrollLeft -= shown.left - box.left + 8;
+  } else if (box.right > shown.right) {
+    scroller.scrollLeft += box.right - shown.right + 8;
+  }
+  const seen = figure.getBoundingClientRect();
+  if (seen.bottom > 0 && seen.top < window.innerHeight) {
+    bringIntoView([nodeBox(figure, key)]);
   }
 }
 
@@ -107,6 +142,7 @@ export function offerMoves(parts) {
     }
     if (j > 0) {
       markNode(parts.figure, marked(move));
+      keepInView(parts.figure, marked(move));
     }
     drawn = treeAt(j);
     at = j;
@@ -118,8 +154,8 @@ export function offerMoves(parts) {
         item.removeAttribute('aria-current');
       }
     });
-    parts.back.disabled = j === 0;
-    parts.forward.disabled = j === n;
+    setDisabled(parts.back, j === 0, parts.forward);
+    setDisabled(parts.forward, j === n, parts.back);
   }
   function stop() {
     if (timer !== null) {

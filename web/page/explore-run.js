@@ -9,33 +9,61 @@ import { loadModule, readJson, runModule } from './loader.js';
 
 const encoder = new TextEncoder();
 
-// A line longer than the terminal is broken at a space outside a name's
-// quotes, so that no name is cut in two; the rest is indented.
-function wrapped(text, columns) {
-  const lines = [];
-  let rest = Array.from(text);
-  let indent = '';
-  while (indent.length + rest.length > columns) {
-    let inName = false;
-    let cut = -1;
-    for (let i = 0; i < rest.length && indent.length + i <= columns; i++) {
-      if (inName && rest[i] === '\\') {
-        i++;
-      } else if (rest[i] === '"') {
-        inName = !inName;
-      } else if (rest[i] === ' ' && !inName && i > 0) {
-        cut = i;
+// The places where a line may break: each space outside a name's quotes
+// and outside a character literal (' ' is a grade, not a gap between
+// words), and, for a word longer than a row, before a name's opening
+// quote, so that the name itself stays whole. Gives { spaces, quotes }.
+function breaks(characters) {
+  const spaces = [];
+  const quotes = [];
+  let inName = false;
+  for (let i = 0; i < characters.length; i++) {
+    const character = characters[i];
+    if (inName && character === '\\') {
+      i++;
+    } else if (character === '"') {
+      if (!inName && i > 0 && characters[i - 1] !== ' ') {
+        quotes.push(i);
       }
+      inName = !inName;
+    } else if (!inName && character === "'") {
+      // 'A', '\0' or '\'': the literal is passed whole.
+      const end = characters[i + 1] === '\\' ? i + 3 : i + 2;
+      if (characters[end] === "'") {
+        i = end;
+      }
+    } else if (!inName && character === ' ' && i > 0) {
+      spaces.push(i);
     }
-    if (cut < 0) {
-      break;
-    }
-    lines.push(indent + rest.slice(0, cut).join(''));
-    rest = rest.slice(cut + 1);
-    indent = '  ';
   }
-  lines.push(indent + rest.join(''));
-  return lines.join('\n');
+  return { spaces, quotes };
+}
+
+// Text (one line or several) with each line longer than the terminal's
+// columns broken between words, never inside a name or a literal; the rest
+// of a line is indented. A name longer than a whole row is left on a row
+// of its own, where the terminal itself must cut it.
+export function wrapped(text, columns) {
+  return text.split('\n').map(function (line) {
+    const rows = [];
+    let rest = Array.from(line);
+    let indent = '';
+    while (indent.length + rest.length > columns) {
+      const { spaces, quotes } = breaks(rest);
+      const all = [...spaces, ...quotes].sort((a, b) => a - b);
+      const fitting = all.filter((at) => indent.length + at <= columns);
+      const cut = fitting.length > 0 ? fitting[fitting.length - 1] : all[0];
+      if (cut === undefined) {
+        break;
+      }
+      rows.push(indent + rest.slice(0, cut).join(''));
+      // A space where the line breaks is not shown; a quote begins the row.
+      rest = rest.slice(spaces.includes(cut) ? cut + 1 : cut);
+      indent = '  ';
+    }
+    rows.push(indent + rest.join(''));
+    return rows.join('\n');
+  }).join('\n');
 }
 
 // Starts the program in screen; onProgress hears how far the download has
@@ -62,7 +90,7 @@ export async function startExplorer(screen, onProgress) {
       },
       // The program's own standard error, in red.
       printErr: (text) => {
-        screen.terminal.write(`\x1b[31m${text}\x1b[0m\n`);
+        screen.terminal.write(`\x1b[31m${wrapped(text, screen.terminal.cols)}\x1b[0m\n`);
         answer?.errors.push(text);
       },
       onWait: () => {

@@ -9,12 +9,14 @@
 // on the page, each with its moves.
 // The session is kept in the browser's storage and reopened at the next
 // visit, shared as a link, and taken home as a C++ program.
-import { startExplorer } from './explore-run.js';
+import { startExplorer, wrapped } from './explore-run.js';
 import { offerField } from './explore-field.js';
-import { movesInWords, offerMoves } from './explore-moves.js';
+import { movesInWords, offerMoves, setDisabled } from './explore-moves.js';
 import { comparedItems, statementSaid } from './captions.js';
 import { bringIntoView, nodeBox } from './explore-glance.js';
-import { keepStatements, keptStatements, linkedStatements } from './session-keep.js';
+import { keepReplaced, keepStatements, keptStatements, linkedStatements,
+         replacedStatements } from './session-keep.js';
+import { lessonInsertions, lessonStatements } from './ran.js';
 import { copyLink, downloadProgram } from './explore-share.js';
 import { createConsole } from './terminal.js';
 import { showTree } from './tree.js';
@@ -59,6 +61,9 @@ let keepingLost = false;
 // While a session is typed in again, it is kept only once it is whole: a
 // reload halfway through must not keep half of it.
 let keepingPaused = false;
+// While a session is typed in again to land on it, the window stays put.
+let landing = false;
+const bringBack = document.getElementById('explore-bring-back');
 
 function say(text) {
   status.textContent = text;
@@ -98,8 +103,8 @@ function show(k, play = false) {
   const n = steps.length - 1;
   stepText.textContent = k === 0 ? `Step 0 of ${n}: the roster as map-explore starts`
                                  : `Step ${k} of ${n}: ${statement}`;
-  back.disabled = k === 0;
-  forward.disabled = k === n;
+  setDisabled(back, k === 0, forward);
+  setDisabled(forward, k === n, back);
   return view;
 }
 
@@ -126,7 +131,8 @@ function sectionConsole() {
     // Ten rows: the latest answers, with the tree beside or below them in view.
     screenReady = createConsole(document.getElementById('explore-terminal'),
                                 { accepting: () => false, key: () => {} },
-                                { readOnly: true, rows: 10 });
+                                { readOnly: true, rows: 10,
+                                  transcript: document.getElementById('explore-transcript') });
   }
   return screenReady;
 }
@@ -186,7 +192,10 @@ async function enter(statement, untilPlayed = false) {
   const screen = await sectionConsole();
   const earlier = shown < steps.length - 1 ? shown : null;
   const latest = steps.length - 1;
-  screen.terminal.write(`\x1b[2mroster> \x1b[0m${statement}\n`);
+  // Echoed as the program's own lines are written: broken between words,
+  // never inside a name.
+  const echo = wrapped(`roster> ${statement}`, screen.terminal.cols);
+  screen.terminal.write(`\x1b[2mroster>\x1b[0m${echo.slice('roster>'.length)}\n`);
   const answer = await program.run(statement);
   const { record } = answer;
   const refused = record.refusal !== null;
@@ -219,9 +228,12 @@ async function enter(statement, untilPlayed = false) {
                    record.interest === null ? null : nodeBox(figure, record.interest.key),
                    { top: caption.top, bottom: caption.top + (line || 24) }, caption]);
   };
-  // Measured as the next frame is laid out, with the rest of the page.
-  requestAnimationFrame(glance);
-  view.played.then(() => requestAnimationFrame(glance));
+  // Measured as the next frame is laid out, with the rest of the page; a
+  // session typed in as the page lands leaves the window where landing puts it.
+  if (!landing) {
+    requestAnimationFrame(glance);
+    view.played.then(() => requestAnimationFrame(glance));
+  }
   say(note);
   // The moves in words once, where the program wrote its moves line.
   const line = movesLine(record);
@@ -249,52 +261,86 @@ async function startAnew() {
 }
 
 // Types statements into a fresh program one by one, as the field would,
-// and then says what was done.
-function typeSession(statements, done) {
+// and then says what was done. options.played: each statement's moves play
+// before the next runs; options.land: once done, the field and the status
+// are brought into the window (a reload, a link), and the window does not
+// follow each statement on the way.
+function typeSession(statements, done, options = {}) {
   queue = queue.then(function () {
     keepingPaused = true;
+    landing = !!options.land;
     return startAnew();
   }).catch((error) => console.warn(error));
   for (const statement of statements) {
-    enterInTurn(statement);
+    enterInTurn(statement, !!options.played);
   }
   queue = queue.then(function () {
     keepingPaused = false;
+    landing = false;
     // A program that could not start typed nothing: the kept session stays.
     if (session.length > 0 || statements.length === 0) {
       keepStatements(session);
     }
     say(done);
+    if (options.land) {
+      bringIntoView([document.getElementById('explore-form').getBoundingClientRect(),
+                     status.getBoundingClientRect()]);
+    }
   });
 }
 
-// A link's statements replace the session; a link that cannot be run says
-// why and runs nothing. Either way the fragment is dropped, so that a reload
-// reopens the session as it is by then, from storage.
+// The session as it is now: the one typed, or, before the program has
+// typed anything at this visit, the one kept from the last.
+function sessionNow() {
+  return session.length > 0 || current !== null ? session.slice() : keptStatements();
+}
+
+// Shows, while a replaced session is kept aside, the one button that
+// brings it back.
+function offerBringBack() {
+  const replaced = replacedStatements();
+  bringBack.parentElement.hidden = replaced.length === 0;
+  bringBack.textContent = `Bring back the session replaced (${replaced.length} ` +
+    `${replaced.length === 1 ? 'statement' : 'statements'})`;
+}
+
+// A link or a replay takes the session's place: the session it replaces is
+// kept aside first (if it holds anything else), with a button to bring it
+// back, so that no session is lost without asking.
+function replaceSession(statements, done, options) {
+  const replaced = sessionNow();
+  if (replaced.length > 0 && JSON.stringify(replaced) !== JSON.stringify(statements)) {
+    keepReplaced(replaced);
+    done += ` Your earlier session (${replaced.length} ` +
+      `${replaced.length === 1 ? 'statement' : 'statements'}) is kept: "Bring back" reopens it.`;
+  }
+  offerBringBack();
+  typeSession(statements, done, options);
+}
+
+// A link's statements replace the session; a link that cannot be run, or
+// holds no statement, changes nothing. Either way the fragment is dropped,
+// so that a reload reopens the session as it is by then, from storage.
+// Returns null once the link's statements are on their way, else what to
+// say of the link ('' for none).
 function openLink() {
   const linked = linkedStatements(window.location.hash);
   if (linked === null) {
-    return false;
+    return '';
   }
   window.history.replaceState(null, '', window.location.pathname + window.location.search);
   section.open = true;
   if (linked.error) {
-    queue = queue.then(start).then(() => say(linked.error)).catch(() => say(linked.error));
-  } else {
-    const count = linked.statements.length;
-    typeSession(linked.statements, `The link's ${count} ` +
-      `${count === 1 ? 'statement' : 'statements'} ran: Back goes through each step.`);
+    return linked.error;
   }
-  return true;
-}
-
-// The lesson's own statements, as main.cpp on the page writes them: each
-// subscript that stores a grade, and the erase, in their order.
-function lessonStatements() {
-  const listing = document.querySelector('#source [data-file="main.cpp"]');
-  return Array.from(listing.querySelectorAll('.line'), (line) => line.textContent.trim())
-    .filter((text) => /^roster\["[^"]*"\] = '.';$/.test(text) ||
-                      /^roster\.erase\("[^"]*"\);$/.test(text));
+  const count = linked.statements.length;
+  if (count === 0) {
+    return 'This link holds no statement: nothing was run, and the session is as it was.';
+  }
+  replaceSession(linked.statements, `The link's ${count} ` +
+    `${count === 1 ? 'statement' : 'statements'} ran: Back goes through each step.`,
+  { land: true });
+  return null;
 }
 
 section.addEventListener('toggle', function () {
@@ -312,6 +358,12 @@ section.addEventListener('focusin', function () {
 field = offerField(document.getElementById('explore-form'),
                    document.getElementById('explore-input'),
                    section.querySelectorAll('#explore-examples button'), enterInTurn);
+document.getElementById('explore-to-field').addEventListener('click', function () {
+  const input = document.getElementById('explore-input');
+  input.focus({ preventScroll: true });
+  bringIntoView([document.getElementById('explore-form').getBoundingClientRect(),
+                 status.getBoundingClientRect()]);
+});
 back.addEventListener('click', () => showAgain(shown - 1));
 forward.addEventListener('click', () => showAgain(shown + 1));
 document.getElementById('explore-copy-link').addEventListener('click', async function () {
@@ -331,26 +383,48 @@ document.getElementById('explore-start-over').addEventListener('click', function
   }).then(() => say('Started over: the lesson\'s six, nothing kept.'))
     .catch((error) => console.warn(error));
 });
-window.addEventListener('hashchange', openLink);
-// The lesson's statements on a cleared roster, each insertion and the
-// erase played with its moves before the next runs.
-export function replayLesson() {
-  for (const statement of ['roster.clear();', ...lessonStatements()]) {
-    enterInTurn(statement, true);
+window.addEventListener('hashchange', function () {
+  const unrun = openLink();
+  if (unrun) {
+    queue = queue.then(start).then(() => say(unrun)).catch(() => say(unrun));
   }
+});
+// The lesson's six insertions on a cleared roster (and, with all, its
+// grade change and erase too), each played with its moves before the next
+// runs, in a session of their own: the learner's is kept aside.
+export function replayLesson(all = false) {
+  const listing = document.querySelector('#source [data-file="main.cpp"]');
+  const statements = all ? lessonStatements(listing) : lessonInsertions(listing);
+  replaceSession(['roster.clear();', ...statements],
+                 all ? 'The lesson\'s statements ran again on a cleared roster: Back goes ' +
+                       'through each step.'
+                     : `The lesson's ${statements.length} insertions ran again on a cleared ` +
+                       'roster: Back goes through each step.', { played: true });
   return queue;
 }
-document.getElementById('explore-replay').addEventListener('click', replayLesson);
+document.getElementById('explore-replay').addEventListener('click', () => replayLesson(true));
+// The session replaced and the session now change places: either is one
+// button away from the other.
+bringBack.addEventListener('click', function () {
+  const replaced = replacedStatements();
+  keepReplaced(sessionNow());
+  offerBringBack();
+  typeSession(replaced, `Your session of ${replaced.length} ` +
+    `${replaced.length === 1 ? 'statement' : 'statements'} is back: Back goes through each step.`);
+});
+offerBringBack();
 // This script is fetched when the section is first opened, after that
 // toggle: the program starts now, with the session of a link, or else the
 // one kept from the last visit.
-if (!openLink()) {
+const unrun = openLink();
+if (unrun !== null) {
   const kept = keptStatements();
   if (kept.length > 0) {
-    typeSession(kept, `The session kept from the last visit (${kept.length} ` +
+    const done = `The session kept from the last visit (${kept.length} ` +
       `${kept.length === 1 ? 'statement' : 'statements'}) ran again: Back goes through each ` +
-      'step; Start over clears it.');
+      'step; Start over clears it.';
+    typeSession(kept, unrun ? `${unrun} ${done}` : done, { land: true });
   } else if (section.open) {
-    start().catch(() => {});
+    start().then(() => unrun && say(unrun)).catch(() => {});
   }
 }

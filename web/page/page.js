@@ -8,9 +8,11 @@
 // at its first pause (fetchTheRest).
 import { loadModule, readJson, runModule } from './loader.js';
 import { addedAfterKey, listedButErased, pauseSaid, promptCutsAName } from './captions.js';
-import { comingLines, countPauses, markEndLines, markRanLines } from './ran.js';
+import { comingLines, countPauses, lessonNames, markEndLines, markRanLines } from './ran.js';
+import { nodesOf } from './tree-nodes.js';
 import { showRanExcerpt } from './ran-excerpt.js';
 import { showTree } from './tree.js';
+import { bringIntoView, nodeBox } from './explore-glance.js';
 
 const status = document.getElementById('status');
 const screenText = document.getElementById('screen-text');
@@ -40,7 +42,10 @@ let screen = null;
 const screenReady = import('./terminal.js').then(({ createConsole }) => createConsole(
   document.getElementById('terminal'), {
     accepting: () => lesson !== null && lesson.running,
-    key: (byte) => lesson.pressKeys([byte]),
+    key: (byte) => {
+      lesson.waiting = false;
+      lesson.pressKeys([byte]);
+    },
   })).then((ready) => {
   screen = ready;
 });
@@ -61,11 +66,25 @@ function showPause(markLines, pause, coming, then) {
     // Where the screen and the map seem to disagree, the caption says why.
     const note = addedAfterKey(tree, coming) || listedButErased(tree, drawnTree, rows) ||
       promptCutsAName(tree, rows);
-    const summary = showTree(figure, tree, drawnTree,
-                             { changes, caption: note === null ? caption : `${caption} ${note}` });
+    // The node the key changed: the one inserted or whose grade changed,
+    // when it is one alone, or, after an erase, the one now in its place.
+    const heir = pause.erase !== null && pause.erase.interest !== null
+      ? pause.erase.interest.key : null;
+    const moved = heir ?? (changes.size === 1 ? [...changes.keys()][0] : null);
+    const summary = showTree(figure, tree, drawnTree, {
+      changes, focus: moved ?? undefined, caption: note === null ? caption : `${caption} ${note}`,
+    });
+    if (moved !== null) {
+      scrollToNode(moved);
+    }
+    const keyed = drawnTree !== null;
     drawnTree = tree;
+    offerHowAdded(tree);
     markLines();
     showRanExcerpt(ranLines, source());
+    if (keyed) {
+      showWhatTheKeyDid(moved ?? tree.root?.key ?? null);
+    }
     const lines = rows.filter((text) => text.trim() !== '');
     lines.push(summary);
     screenText.replaceChildren(...lines.map(function (text) {
@@ -75,6 +94,45 @@ function showPause(markLines, pause, coming, then) {
     }));
     then();
   });
+}
+
+// A tree wider than its figure scrolls sideways to the node, if it is not
+// in view already.
+function scrollToNode(key) {
+  const scroller = figure.querySelector('.tree-scroll');
+  const box = nodeBox(figure, key);
+  const shown = scroller.getBoundingClientRect();
+  if (box !== null && (box.left < shown.left || box.right > shown.right)) {
+    scroller.scrollLeft += (box.left + box.right) / 2 - (shown.left + shown.right) / 2;
+  }
+}
+
+// After a key, what it did is in the window with no scroll of the
+// learner's: beside the terminal, the terminal and every line that ran;
+// below it (a phone), Continue with the tree, whole or at the node the key
+// changed (key, or null).
+function showWhatTheKeyDid(key) {
+  const box = (element) => element.getBoundingClientRect();
+  if (treeBelow()) {
+    bringIntoView([box(continueButton), key === null ? null : nodeBox(figure, key),
+                   box(figure.querySelector('svg'))]);
+  } else {
+    bringIntoView([box(document.getElementById('terminal')), box(ranLines)]);
+  }
+}
+
+// "How were these six added?" is offered only over the lesson's own six:
+// the tree holds exactly the names that the listing's insertions add.
+const howAdded = document.getElementById('tree-how');
+function offerHowAdded(tree) {
+  const names = lessonNames(source());
+  const keys = new Set(nodesOf(tree).keys());
+  const six = names.length > 0 && keys.size === names.length &&
+    names.every((name) => keys.has(name));
+  if (!six && document.activeElement === howAdded) {
+    (continueButton.disabled ? document.getElementById('start-again') : continueButton).focus();
+  }
+  howAdded.parentElement.hidden = !six;
 }
 
 // Continue, once the run has ended: disabled, and if it had the focus, the
@@ -141,6 +199,7 @@ async function start() {
         showPause(() => markRanLines(listing, read), readJson(run, 'pauseJson'),
                   comingLines(listing, read),
                   () => {
+                    run.waiting = true;
                     say(`Waiting for a key at pause ${read} of ${pauses}.`);
                     fetchTheRest();
                   });
@@ -187,27 +246,58 @@ continueButton.addEventListener('click', function () {
     screen.terminal.input('\r');
   }
 });
+// While the lesson waits, a printable key continues it wherever the focus
+// is (on Continue after a click, on a listing, on the page), as the
+// terminal would take it; but not in a text field, where it is typed, and
+// not in the explorer or Check yourself, which run programs of their own.
+// Space on a button presses that button, and does nothing more.
+function continuesLesson(event) {
+  const target = event.target;
+  return lesson !== null && lesson.waiting && screen !== null && !event.defaultPrevented &&
+    event.key.length === 1 && !event.ctrlKey && !event.metaKey && !event.altKey &&
+    !target.closest('#terminal, #explore, #check, input, textarea, select, [contenteditable]') &&
+    !(event.key === ' ' && target.closest('button, a, summary'));
+}
+document.addEventListener('keydown', function (event) {
+  if (continuesLesson(event)) {
+    event.preventDefault();
+    screen.terminal.input(event.key);
+  }
+});
 document.getElementById('start-again').addEventListener('click', start);
 start();
 
 // The introduction says where the tree is: beside the terminal on a wide
-// screen, below it (and the lines that ran) on a narrow one.
+// screen; on a narrow one right under it, with Continue, and the lines
+// that ran after the tree, so that one look after a key takes in the tree.
 const runArea = document.querySelector('.run');
 const treeWhere = document.getElementById('tree-where');
+const excerpt = document.querySelector('.ran-excerpt');
+const narrow = window.matchMedia('(max-width: 40rem)');
+function treeBelow() {
+  return figure.getBoundingClientRect().top >=
+    document.getElementById('terminal').getBoundingClientRect().bottom - 1;
+}
 function placeTree() {
-  const below = figure.getBoundingClientRect().top >= runArea.getBoundingClientRect().bottom - 1;
-  treeWhere.textContent = below ? 'below them' : 'beside it';
+  if (narrow.matches && excerpt.previousElementSibling !== figure) {
+    figure.after(excerpt);
+  } else if (!narrow.matches && excerpt.parentElement !== runArea) {
+    runArea.append(excerpt);
+  }
+  treeWhere.textContent = treeBelow() ? 'right under it, before those lines,' : 'beside it';
 }
 placeTree();
 window.addEventListener('resize', placeTree);
 
 // A lesson chosen further down the page runs where the learner can see it:
-// the terminal, Continue and the status are scrolled into the window (and
-// the terminal takes the keys once the run starts, as at the first load).
+// the run is scrolled to its top, so that the terminal, Continue and the
+// status are in the window, though all the lines that ran below them may
+// not be (and the terminal takes the keys once the run starts, as at the
+// first load).
 function runChosen(moduleFolder) {
   folder = moduleFolder;
   start();
-  runArea.scrollIntoView({ block: 'nearest' });
+  runArea.scrollIntoView({ block: 'start' });
 }
 
 // "Your own roster" is fetched, its scripts and map-explore's module alike,
@@ -248,8 +338,10 @@ function fetchWhenOpened(details, script, statusId, what) {
   return open;
 }
 // A link to a session, or a session kept from the last visit, opens it.
+// A link to a round of Check yourself lands on that round: the kept
+// session waits, kept, for the explorer's next opening.
 function openAskedExplorer({ explorerAsked, linkedStatements }) {
-  if (explorerAsked()) {
+  if (explorerAsked() && !/^#check=/.test(window.location.hash)) {
     explorer.open = true;
   }
   window.addEventListener('hashchange', function () {

@@ -119,3 +119,35 @@ export function comingLines(listing, pause) {
   const next = pause < pauses.length ? pauses[pause] : end;
   return all.slice(pauses[pause - 1] + 1, next + 1).map((line) => line.textContent);
 }
+
+// The statements of main in listing that store a grade by subscript, and
+// its erase, in their order: the lesson's own work on the map, as main.cpp
+// on the page writes it.
+export function lessonStatements(listing) {
+  return lines(listing).map((line) => line.textContent.trim())
+    .filter((text) => /^roster\["[^"\\]*"\] = '.';$/.test(text) ||
+                      /^roster\.erase\("[^"\\]*"\);$/.test(text));
+}
+
+// Of those, the subscripts that insert: the first for each name, before
+// any erase. A later subscript on the same name changes a grade.
+export function lessonInsertions(listing) {
+  const seen = new Set();
+  const insertions = [];
+  for (const text of lessonStatements(listing)) {
+    const name = /^roster\["([^"\\]*)"\]/.exec(text);
+    if (name === null) {
+      break;
+    }
+    if (!seen.has(name[1])) {
+      seen.add(name[1]);
+      insertions.push(text);
+    }
+  }
+  return insertions;
+}
+
+// The names that those insertions give the map, as its keys.
+export function lessonNames(listing) {
+  return lessonInsertions(listing).map((text) => /^roster\["([^"\\]*)"\]/.exec(text)[1]);
+}

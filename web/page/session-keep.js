@@ -5,6 +5,8 @@
 // types them: nothing read here is inserted as HTML or run.
 
 const KEY = 'map-lesson-explore';
+// The session that a link or a replay replaced, kept until it is brought back.
+const REPLACED_KEY = 'map-lesson-explore-replaced';
 const PREFIX = '#explore=';
 // A link longer than this, or with more statements, runs nothing: a session
 // is typed in one statement after another, and a link is for a few.
@@ -24,8 +26,12 @@ function storage() {
 // The statements kept by an earlier visit, or [] when there are none (or
 // none that this page wrote).
 export function keptStatements() {
+  return keptUnder(KEY);
+}
+
+function keptUnder(key) {
   try {
-    const kept = JSON.parse(storage()?.getItem(KEY) ?? '[]');
+    const kept = JSON.parse(storage()?.getItem(key) ?? '[]');
     if (Array.isArray(kept) && kept.every((line) => typeof line === 'string')) {
       return kept.slice(0, MAX_STATEMENTS);
     }
@@ -35,24 +41,38 @@ export function keptStatements() {
   return [];
 }
 
-// Keeps the statements; false when the storage is full or turned off, where
-// only the keeping is lost.
-export function keepStatements(statements) {
+function keepUnder(key, statements) {
   try {
     const kept = storage();
     if (kept === null) {
       return false;
     }
     if (statements.length === 0) {
-      kept.removeItem(KEY);
+      kept.removeItem(key);
     } else {
-      kept.setItem(KEY, JSON.stringify(statements));
+      kept.setItem(key, JSON.stringify(statements));
     }
     return true;
   } catch (error) {
     // Full, or refused: the session goes on, unkept.
     return false;
   }
+}
+
+// Keeps the statements; false when the storage is full or turned off, where
+// only the keeping is lost.
+export function keepStatements(statements) {
+  return keepUnder(KEY, statements);
+}
+
+// The session that a link or a replay took the place of: kept aside, so
+// that one button brings it back ([] for none).
+export function replacedStatements() {
+  return keptUnder(REPLACED_KEY);
+}
+
+export function keepReplaced(statements) {
+  return keepUnder(REPLACED_KEY, statements);
 }
 
 // A link to this page that opens the explorer with these statements.
@@ -77,8 +97,13 @@ export function linkedStatements(fragment) {
   try {
     text = decodeURIComponent(fragment.slice(PREFIX.length));
   } catch (error) {
-    return { error: 'This link\'s statements cannot be read (it holds a broken %-escape, ' +
-      'perhaps cut short when it was copied): nothing was run.' };
+    text = null;
+  }
+  // An escape cut short, or cut short and then escaped again (a last "%25"
+  // that leaves a lone "%" at a line's end, where no statement ends).
+  if (text === null || /%[0-9A-Fa-f]?$/m.test(text)) {
+    return { error: 'This link\'s statements cannot be read: it holds a broken escape (a "%" ' +
+      'without its two hex digits, perhaps cut short when it was copied): nothing was run.' };
   }
   // A last line end ends the last statement; it starts no empty one.
   const statements = text === '' ? [] : text.replace(/\n$/, '').split('\n');

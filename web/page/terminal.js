@@ -43,11 +43,31 @@ function nextTask() {
   return new Promise((resolve) => setTimeout(resolve, 0));
 }
 
+// What is written to terminal, without its escapes and carriage returns,
+// is also appended to transcript; a reset empties it.
+function keepTranscript(terminal, transcript) {
+  const write = terminal.write.bind(terminal);
+  terminal.write = function (data, callback) {
+    if (typeof data === 'string') {
+      transcript.append(data.replace(/\x1b\[[0-9;?]*[A-Za-z]/g, '').replace(/\r/g, ''));
+    }
+    return write(data, callback);
+  };
+  const reset = terminal.reset.bind(terminal);
+  terminal.reset = function () {
+    transcript.replaceChildren();
+    return reset();
+  };
+}
+
 // The console in element, once the terminal is ready: keys.accepting() says
 // whether a program takes keys now; keys.key(byte) hands it one key.
 // A console with options.readOnly shows output only: its program's input
 // comes from elsewhere on the page, so it takes no keys, no cursor and no
 // Tab stop. options.rows, if given, is its height in rows (else ROWS).
+// options.transcript, if given, is an element that holds, as plain text,
+// everything the console has shown since it was last cleared: its history,
+// for the keyboard and for screen readers, which the widget's rows are not.
 // The widget starts in steps, the first after the page's first paint, its
 // font and columns chosen before it draws anything: measured at each font
 // size instead, it would draw itself anew for every size it tried.
@@ -70,7 +90,16 @@ export async function createConsole(element, keys, options = {}) {
   const fit = new FitAddon();
   terminal.loadAddon(fit);
   await nextTask();
-  terminal.open(element);
+  // The fit addon measures the terminal's parent by its CSS width, which
+  // counts the padding in a border-box: a parent of its own, with none,
+  // gives the columns that really fit, so that no text runs under the
+  // scrollbar or into the padding.
+  const inner = document.createElement('div');
+  element.append(inner);
+  terminal.open(inner);
+  if (options.transcript) {
+    keepTranscript(terminal, options.transcript);
+  }
   if (options.readOnly) {
     terminal.textarea.tabIndex = -1;
     terminal.write('\x1b[?25l');

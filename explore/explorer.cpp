@@ -222,34 +222,6 @@ bool holds(const Tree& tree, const std::string& name)
         [&name](const TreeNode& node) { return node.key == name; });
 }
 
-// After an erase, the node in the erased node's place, read from the tree
-// before: its successor when it had two children, its one child, or, for a
-// leaf, the parent it hung from ("" for the only node).
-std::string heirOf(const Tree& before, const std::string& name, Role& role)
-{
-    const auto nodeAt = [&before](int index) -> const TreeNode& {
-        return before.nodes[static_cast<std::size_t>(index)];
-    };
-    const auto found = std::find_if(before.nodes.begin(), before.nodes.end(),
-        [&name](const TreeNode& node) { return node.key == name; });
-    if (found == before.nodes.end()) {
-        return "";
-    }
-    role = Role::heir;
-    if (found->left >= 0 && found->right >= 0) {
-        int successor = found->right;
-        while (nodeAt(successor).left >= 0) {
-            successor = nodeAt(successor).left;
-        }
-        return nodeAt(successor).key;
-    }
-    if (found->left >= 0 || found->right >= 0) {
-        return nodeAt(found->left >= 0 ? found->left : found->right).key;
-    }
-    role = Role::parent;
-    return found->parent < 0 ? "" : nodeAt(found->parent).key;
-}
-
 // The node the statement is about, in the tree after it: the one it
 // inserted or found, the erased one's heir, or else the last one its search
 // compared.
@@ -259,7 +231,9 @@ void recordInterest(StatementRecord& record)
     Role role = Role::none;
     std::string node;
     if (statement.action == Action::erase && record.changed && record.beforeRead) {
-        node = heirOf(record.before, statement.name, role);
+        bool leaf = false;
+        node = heirOf(record.before, statement.name, leaf);
+        role = leaf ? Role::parent : Role::heir;
     } else if (statement.action != Action::erase) {
         node = statement.name;
         role = record.changed ? Role::inserted : Role::found;

@@ -12,9 +12,9 @@
 #include <cstddef>
 #include <cstring>
 #include <exception>
-#include <memory>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>

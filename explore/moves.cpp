@@ -2,6 +2,7 @@
 
 #include "literals.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -646,4 +647,31 @@ std::string moveText(const Move& move)
         return "replace " + node + " with " + nameLiteral(move.by);
     }
     return "";
+}
+
+// A node with two children gives its place to the next name in order, the
+// leftmost below its right child; with one, to that child.
+std::string heirOf(const Tree& before, const std::string& name, bool& leaf)
+{
+    const auto nodeAt = [&before](int index) -> const TreeNode& {
+        return before.nodes[static_cast<std::size_t>(index)];
+    };
+    const auto found = std::find_if(before.nodes.begin(), before.nodes.end(),
+        [&name](const TreeNode& node) { return node.key == name; });
+    if (found == before.nodes.end()) {
+        return "";
+    }
+    leaf = false;
+    if (found->left >= 0 && found->right >= 0) {
+        int successor = found->right;
+        while (nodeAt(successor).left >= 0) {
+            successor = nodeAt(successor).left;
+        }
+        return nodeAt(successor).key;
+    }
+    if (found->left >= 0 || found->right >= 0) {
+        return nodeAt(found->left >= 0 ? found->left : found->right).key;
+    }
+    leaf = true;
+    return found->parent < 0 ? "" : nodeAt(found->parent).key;
 }

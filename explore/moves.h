@@ -61,3 +61,9 @@ bool movesGive(const std::vector<Move>& moves, const Tree& after);
 // attach "N" left of "P", recolor "N" red, rotate left at "N", unlink "N",
 // replace "N" with "S".
 std::string moveText(const Move& move);
+
+// After an erase of `name`, the node now in its place, read from the tree
+// before: its successor when it had two children, its one child, or, for a
+// leaf (`leaf` set), the parent it hung from ("" for the only node, or for a
+// name the tree does not hold).
+std::string heirOf(const Tree& before, const std::string& name, bool& leaf);

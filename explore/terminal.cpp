@@ -205,7 +205,6 @@ std::size_t screenColumns()
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <climits>
 #include <clocale>
 #include <cstdlib>

@@ -44,6 +44,17 @@ int height(const Tree& tree, int index)
     return 1 + std::max(height(tree, node.left), height(tree, node.right));
 }
 
+// The node now in the erased node's place, as map-explore's record names it.
+std::string interestJson(const Tree& before, const std::string& erased)
+{
+    bool leaf = false;
+    const std::string heir = heirOf(before, erased, leaf);
+    if (heir.empty()) {
+        return "null";
+    }
+    return "{\"key\":" + quoted(heir) + ",\"role\":\"" + (leaf ? "parent" : "heir") + "\"}";
+}
+
 // The one name erased since the pause before, with its moves (checked
 // against the map's own tree, or why they are not shown), as the caption
 // tells it; null when none was, or when names were also inserted.
@@ -69,7 +80,7 @@ std::string eraseJson(const Tree& now, std::size_t inserted)
         + quoted(checked
                 ? ""
                 : "worked out from the tree before, they do not give the map's own tree after")
-        + ",\"interest\":null}";
+        + ",\"interest\":" + interestJson(previous, gone.front()) + "}";
 }
 
 } // namespace

@@ -136,13 +136,16 @@ export function offerMoves(parts) {
       // A tree wider than its figure is kept scrolled to the node that moves.
       showTree(parts.figure, treeAt(j), drawn, { focus: marked(move), caption: move.says });
     } else {
+      // The last move's node is the one kept in view, as at every move.
       showTree(parts.figure, record.after, drawn, {
-        ...marks, caption: finalCaption(),
+        ...marks, focus: marked(move) ?? marks.focus, caption: finalCaption(),
       });
     }
     if (j > 0) {
       markNode(parts.figure, marked(move));
-      keepInView(parts.figure, marked(move));
+      // After the drawing's own sideways scroll, made as the next frame is
+      // laid out.
+      requestAnimationFrame(() => keepInView(parts.figure, marked(move)));
     }
     drawn = treeAt(j);
     at = j;

@@ -337,9 +337,13 @@ class Page:
 
     def choose_experiment(self, title, click=None):
         """Chooses the experiment by its title (with click(button), or a
-        click) and waits until its run has started."""
-        button = self.driver.find_element(
-            self.by.XPATH, f"//ul[@id='experiment-list']//button[. = '{title}']")
+        click) and waits until its run has started. The list comes once the
+        lesson waits at its first pause: its button is waited for."""
+        path = f"//ul[@id='experiment-list']//button[. = '{title}']"
+        deadline = time.monotonic() + PATIENCE
+        while not self.driver.find_elements(self.by.XPATH, path) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        button = self.driver.find_element(self.by.XPATH, path)
         (click or (lambda chosen: chosen.click()))(button)
         deadline = time.monotonic() + PATIENCE
         while self.driver.find_element(self.by.ID, "experiment-title").text != title and \

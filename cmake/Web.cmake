@@ -92,10 +92,7 @@ map_lesson_asyncify_list(asyncify-reads-explore.txt main "dynCall_*"
 # page calls beyond main.
 function(map_lesson_web_module target folder)
     cmake_parse_arguments(PARSE_ARGV 2 arg "CATCH_EXCEPTIONS"
-        "NAME;READS;READER;EXPORT_NAME;ENVIRONMENT" "EXPORTS")
-    if(NOT arg_ENVIRONMENT)
-        set(arg_ENVIRONMENT web,node)
-    endif()
+        "NAME;READS;READER;EXPORT_NAME" "EXPORTS")
     target_sources(${target} PRIVATE ${web_module}/${arg_READER})
     target_include_directories(${target} PRIVATE ${web_module})
     set_target_properties(${target} PROPERTIES
@@ -109,7 +106,11 @@ function(map_lesson_web_module target folder)
     list(JOIN exports "," exports)
     # The smallest module: optimised for size, Emscripten's small malloc,
     # and no file system (the programs open no file; their three streams go
-    # to print, printErr and web/module/stdin.js).
+    # to print, printErr and web/module/stdin.js). Built for the browser
+    # alone: the tests' Node.js runners (tests/e2e/harness/run_wasm.js,
+    # tests/e2e/record_wasm.js) hand it its binary and find its files
+    # themselves, as the page's loader does. The runtime reads only what
+    # the page and those runners hand it, and has no code for the rest.
     target_link_options(${target} PRIVATE
         -Oz
         -sMALLOC=emmalloc
@@ -118,7 +119,8 @@ function(map_lesson_web_module target folder)
         -sMODULARIZE=1
         -sEXPORT_ES6=1
         -sEXPORT_NAME=${arg_EXPORT_NAME}
-        -sENVIRONMENT=${arg_ENVIRONMENT}
+        -sENVIRONMENT=web
+        -sINCOMING_MODULE_JS_API=arguments,wasmBinary,locateFile,instantiateWasm,onRuntimeInitialized,print,printErr,onExit,onAbort
         -sEXIT_RUNTIME=1
         -sASYNCIFY=1
         -sASYNCIFY_IMPORTS=wasi_snapshot_preview1.fd_read
@@ -133,19 +135,10 @@ function(map_lesson_lesson_module target folder)
     if("CATCH_EXCEPTIONS" IN_LIST ARGN)
         set(reads ${CMAKE_BINARY_DIR}/asyncify-reads-catching.txt)
     endif()
-    # Built for the browser alone: the tests' Node.js runner hands it its
-    # binary and finds its files itself, as the page's loader does.
     map_lesson_web_module(${target} ${folder} NAME map-lesson READS ${reads}
-        READER lesson_tree.cpp EXPORT_NAME createLesson ENVIRONMENT web EXPORTS _rosterTree
-        ${ARGN})
-    # The runtime reads only what the page (page.js) and the tests' Node.js
-    # runner (tests/e2e/harness/run_wasm.js) hand it, and has no code for the rest.
-    target_link_options(${target} PRIVATE
-        -sINCOMING_MODULE_JS_API=arguments,wasmBinary,locateFile,instantiateWasm,onRuntimeInitialized,print,printErr,onExit,onAbort)
+        READER lesson_tree.cpp EXPORT_NAME createLesson EXPORTS _rosterTree ${ARGN})
     # The runtime's script, as Emscripten writes it, keeps its long names:
-    # shortened, as the page's scripts are, it is a third smaller. (The
-    # explorer's target is made in explore/, where this command cannot
-    # follow it.)
+    # shortened, as the page's scripts are, it is a third smaller.
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND ${minify} ${folder}/map-lesson.js ${folder}/map-lesson.js)
     add_dependencies(${target} web_npm)
@@ -168,12 +161,24 @@ map_lesson_web_module(map-explore ${MAP_LESSON_WEB_DIR}/explore NAME map-explore
     READS ${CMAKE_BINARY_DIR}/asyncify-reads-explore.txt READER explore_web.cpp
     EXPORT_NAME createExplorer EXPORTS _statementRecordJson _sessionInputRoom
     _sessionProgram CATCH_EXCEPTIONS)
+# Its runtime's script shortened as the lesson's is, once the target is
+# linked: the target is made in explore/, where a command of this folder
+# cannot attach to it, so the step is a target of its own, made again
+# whenever map-explore is linked again.
+set(explore_js ${MAP_LESSON_WEB_DIR}/explore/map-explore.js)
+set(explore_minified ${CMAKE_BINARY_DIR}/map-explore-minified.stamp)
+add_custom_command(OUTPUT ${explore_minified}
+    COMMAND ${minify} ${explore_js} ${explore_js}
+    COMMAND ${CMAKE_COMMAND} -E touch ${explore_minified}
+    DEPENDS map-explore ${web_build_time}/minify.js
+    COMMENT "Shortening map-explore's runtime script")
+add_custom_target(map-explore-minified DEPENDS ${explore_minified})
+add_dependencies(map-explore-minified web_npm)
 # The files of the modules fetched only when asked for, and the targets that
 # make them, for the worker's build id and the web zip; each experiment adds
 # its own (cmake/WebExperiments.cmake).
-set(on_demand_files ${MAP_LESSON_WEB_DIR}/explore/map-explore.js
-    ${MAP_LESSON_WEB_DIR}/explore/map-explore.wasm)
-set(on_demand_targets map-explore)
+set(on_demand_files ${explore_js} ${MAP_LESSON_WEB_DIR}/explore/map-explore.wasm)
+set(on_demand_targets map-explore-minified)
 
 # What a search costs: explore/cost.cpp's measurement as a module of its
 # own (web/module/cost_web.cpp), run in a Web Worker once the section is

@@ -17,6 +17,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rosterTree()
     static std::string json;
     Tree tree;
     const std::string error = treeReading::readTree(roster, tree);
-    json = treeJson::readJson(error, tree);
+    json.clear();
+    treeJson::addRead(json, error, tree);
     return json.c_str();
 }

@@ -6,8 +6,8 @@
 // (web/module/cost_web.cpp), not by --cost here. Emscripten without
 // a file system cannot answer isatty(), which explore/terminal.cpp asks
 // natively.
-#include "cost.h"
 #include "terminal.h"
+#include "cost.h"
 
 #include <cerrno>
 #include <ostream>

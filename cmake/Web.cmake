@@ -33,6 +33,11 @@ add_custom_command(
 add_custom_target(web_npm DEPENDS ${xterm_dir}/lib/xterm.js ${terser}/package.json)
 # A script or a style sheet as it is sent (web/build-time/minify.js).
 set(minify ${MAP_LESSON_NODE} ${web_build_time}/minify.js ${terser})
+# A module's binary optimised for size once more, after Emscripten's own
+# passes, until they find nothing left to shorten (Binaryen's wasm-opt,
+# which Emscripten runs too): the same code, a few hundred bytes smaller.
+find_program(MAP_LESSON_WASM_OPT wasm-opt REQUIRED)
+set(shrink_wasm ${MAP_LESSON_WASM_OPT} -Oz --converge --mvp-features)
 
 # A module made by a function, so the page can start the lesson anew: an ES
 # module whose default export is that function (EXPORT_ES6), imported by the
@@ -126,6 +131,7 @@ function(map_lesson_web_module target folder)
         -sASYNCIFY_IMPORTS=wasi_snapshot_preview1.fd_read
         -sEXPORTED_FUNCTIONS=${exports}
         -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+        -sTEXTDECODER=2
         "SHELL:--js-library ${web_module}/stdin.js")
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web_module}/stdin.js ${reads})
 endfunction()
@@ -140,7 +146,8 @@ function(map_lesson_lesson_module target folder)
     # The runtime's script, as Emscripten writes it, keeps its long names:
     # shortened, as the page's scripts are, it is a third smaller.
     add_custom_command(TARGET ${target} POST_BUILD
-        COMMAND ${minify} ${folder}/map-lesson.js ${folder}/map-lesson.js)
+        COMMAND ${minify} ${folder}/map-lesson.js ${folder}/map-lesson.js
+        COMMAND ${shrink_wasm} ${folder}/map-lesson.wasm -o ${folder}/map-lesson.wasm)
     add_dependencies(${target} web_npm)
     # The lesson's tree is read by the same reader of every library's tree as
     # map-explore's, and its grades written as C++ writes them by the same
@@ -161,7 +168,7 @@ map_lesson_web_module(map-explore ${MAP_LESSON_WEB_DIR}/explore NAME map-explore
     READS ${CMAKE_BINARY_DIR}/asyncify-reads-explore.txt READER explore_web.cpp
     EXPORT_NAME createExplorer EXPORTS _statementRecordJson _sessionInputRoom
     _sessionProgram CATCH_EXCEPTIONS)
-# Its runtime's script shortened as the lesson's is, once the target is
+# Its runtime's script and its binary shortened as the lesson's are, once the target is
 # linked: the target is made in explore/, where a command of this folder
 # cannot attach to it, so the step is a target of its own, made again
 # whenever map-explore is linked again.
@@ -169,9 +176,11 @@ set(explore_js ${MAP_LESSON_WEB_DIR}/explore/map-explore.js)
 set(explore_minified ${CMAKE_BINARY_DIR}/map-explore-minified.stamp)
 add_custom_command(OUTPUT ${explore_minified}
     COMMAND ${minify} ${explore_js} ${explore_js}
+    COMMAND ${shrink_wasm} ${MAP_LESSON_WEB_DIR}/explore/map-explore.wasm
+        -o ${MAP_LESSON_WEB_DIR}/explore/map-explore.wasm
     COMMAND ${CMAKE_COMMAND} -E touch ${explore_minified}
     DEPENDS map-explore ${web_build_time}/minify.js
-    COMMENT "Shortening map-explore's runtime script")
+    COMMENT "Shortening map-explore's runtime script and binary")
 add_custom_target(map-explore-minified DEPENDS ${explore_minified})
 add_dependencies(map-explore-minified web_npm)
 # The files of the modules fetched only when asked for, and the targets that
@@ -258,8 +267,11 @@ add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/index.html
     COMMAND ${MAP_LESSON_NODE} ${web_build_time}/embed-source.js ${web_page}/index.html
         ${MAP_LESSON_WEB_DIR}/index.html ${program_sources}
     COMMAND ${minify} ${MAP_LESSON_WEB_DIR}/index.html ${MAP_LESSON_WEB_DIR}/index.html
+    COMMAND ${MAP_LESSON_NODE} ${web_build_time}/inline-styles.js ${MAP_LESSON_WEB_DIR}/index.html
+        ${MAP_LESSON_WEB_DIR}
     DEPENDS ${web_build_time}/embed-source.js ${web_build_time}/asides.js ${web_page}/index.html
-        ${program_sources} ${web_build_time}/minify.js)
+        ${program_sources} ${web_build_time}/minify.js ${web_build_time}/inline-styles.js
+        ${MAP_LESSON_WEB_DIR}/page.css ${MAP_LESSON_WEB_DIR}/xterm/xterm.css)
 list(APPEND web_files ${MAP_LESSON_WEB_DIR}/index.html)
 
 include(cmake/WebExperiments.cmake)

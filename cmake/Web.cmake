@@ -98,7 +98,7 @@ map_lesson_asyncify_list(asyncify-reads-explore.txt main "dynCall_*"
 function(map_lesson_web_module target folder)
     cmake_parse_arguments(PARSE_ARGV 2 arg "CATCH_EXCEPTIONS"
         "NAME;READS;READER;EXPORT_NAME" "EXPORTS")
-    target_sources(${target} PRIVATE ${web_module}/${arg_READER})
+    target_sources(${target} PRIVATE ${web_module}/${arg_READER} ${web_module}/no_time_format.cpp)
     target_include_directories(${target} PRIVATE ${web_module})
     set_target_properties(${target} PROPERTIES
         RUNTIME_OUTPUT_DIRECTORY ${folder} OUTPUT_NAME ${arg_NAME})

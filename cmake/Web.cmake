@@ -98,7 +98,7 @@ map_lesson_asyncify_list(asyncify-reads-explore.txt main "dynCall_*"
 function(map_lesson_web_module target folder)
     cmake_parse_arguments(PARSE_ARGV 2 arg "CATCH_EXCEPTIONS"
         "NAME;READS;READER;EXPORT_NAME" "EXPORTS")
-    target_sources(${target} PRIVATE ${web_module}/${arg_READER} ${web_module}/no_time_format.cpp)
+    target_sources(${target} PRIVATE ${web_module}/${arg_READER} ${web_module}/libc_left_out.cpp)
     target_include_directories(${target} PRIVATE ${web_module})
     set_target_properties(${target} PROPERTIES
         RUNTIME_OUTPUT_DIRECTORY ${folder} OUTPUT_NAME ${arg_NAME})
@@ -227,13 +227,23 @@ function(map_lesson_web_file source destination)
     set(web_files ${web_files} ${MAP_LESSON_WEB_DIR}/${destination} PARENT_SCOPE)
 endfunction()
 
-foreach(file page.css loader.js xterm-module.js terminal.js tree.js ran.js ran-excerpt.js
-        added-after-key.js captions.js
-        page.js experiments.js offline.js session-keep.js explore.js explore-run.js
+foreach(file page.css loader.js xterm-module.js terminal.js tree.js captions.js
+        experiments.js offline.js session-keep.js explore.js explore-run.js
         explore-field.js explore-glance.js explore-share.js
         explore-moves.js check.js check-questions.js)
     map_lesson_web_file(${web_page}/${file} ${file})
 endforeach()
+# The page's module script with the small modules that it alone imports
+# written into it (web/build-time/inline-modules.js), each after those it imports.
+set(page_inlined ran.js ran-excerpt.js added-after-key.js)
+list(TRANSFORM page_inlined PREPEND ${web_page}/ OUTPUT_VARIABLE page_inlined_sources)
+add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/page.js
+    COMMAND ${MAP_LESSON_NODE} ${web_build_time}/inline-modules.js ${web_page}/page.js
+        ${CMAKE_BINARY_DIR}/page.js ${page_inlined}
+    COMMAND ${minify} ${CMAKE_BINARY_DIR}/page.js ${MAP_LESSON_WEB_DIR}/page.js
+    DEPENDS ${web_page}/page.js ${page_inlined_sources} ${web_build_time}/inline-modules.js
+        ${web_build_time}/minify.js)
+list(APPEND web_files ${MAP_LESSON_WEB_DIR}/page.js)
 map_lesson_web_file(${xterm_dir}/lib/xterm.js xterm/xterm.js)
 map_lesson_web_file(${xterm_dir}/css/xterm.css xterm/xterm.css)
 map_lesson_web_file(${fit_dir}/lib/addon-fit.js xterm/addon-fit.js)

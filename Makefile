@@ -38,16 +38,27 @@ build/run/map-lesson: $(LESSON_SOURCES) $(wildcard src/*.h)
 
 # map-explore is built the same way, from its own folder, with line editing
 # when libedit is there (Debian: apt install libedit-dev); the options for it
-# are worked out only when map-explore is built.
+# are worked out each time map-explore is asked for, and kept in a small
+# file rewritten only when they change, so that installing or removing
+# libedit builds it anew.
 EXPLORE_EDITING = $(shell sh scripts/libedit-flags.sh "$(CXX)")
 
 explore: build/run/map-explore
 	./build/run/map-explore
 
-build/run/map-explore: $(EXPLORE_SOURCES) $(wildcard explore/*.h tree_reader/*.h)
+.PHONY: explore-editing-check
+build/run/libedit-flags: explore-editing-check
+	@mkdir -p build/run
+	@if [ ! -f $@ ] || [ "$$(cat $@)" != "$(EXPLORE_EDITING)" ]; then \
+		echo "$(EXPLORE_EDITING)" > $@; fi
+
+build/run/map-explore: $(EXPLORE_SOURCES) $(wildcard explore/*.h tree_reader/*.h) \
+		build/run/libedit-flags
 	@sh scripts/need-compiler.sh "$(CXX)" explore
 	@mkdir -p build/run
 	$(CXX) -std=c++17 -O2 -Itree_reader -o $@ $(EXPLORE_SOURCES) $(EXPLORE_EDITING)
+	@[ -n "$(EXPLORE_EDITING)" ] || echo "map-explore: built without line editing (no arrows, \
+	history or Tab); for it install libedit (Debian: apt install libedit-dev) and make explore again"
 
 # The CMake builds need CMake, make and a C++ compiler; everything else is for
 # the tests and the other builds.

@@ -8,6 +8,11 @@ Then, for statements that change the tree, the time from Enter to the
 first of its moves drawn: an erase from the 100 entries, and the insert
 that makes them 100 again.
 
+Each figure is set against a baseline measured in the same run: the least
+work that any page drawing this tree must do, an SVG of 100 nodes (a rect
+and two texts each) built into the page and the page laid out. The times
+from Enter stop once the page is laid out too, so that the two are alike.
+
 Usage: explore_page.py WEB_FOLDER [RUNS]
 """
 
@@ -27,6 +32,7 @@ const svg = document.querySelector('#explore-tree svg');
 field.value = arguments[0];
 const observer = new MutationObserver(function () {
   observer.disconnect();
+  document.body.getBoundingClientRect();
   const drawn = performance.now() - start;
   requestAnimationFrame(() => done([drawn, performance.now() - start]));
 });
@@ -46,6 +52,7 @@ const observer = new MutationObserver(function () {
     return;
   }
   observer.disconnect();
+  document.body.getBoundingClientRect();
   const drawn = performance.now() - start;
   const move = document.getElementById('explore-move-step').textContent;
   requestAnimationFrame(() => done([drawn, performance.now() - start, move]));
@@ -54,6 +61,45 @@ observer.observe(moves, { subtree: true, childList: true, attributes: true,
                           attributeFilter: ['aria-current'] });
 const start = performance.now();
 field.form.requestSubmit();
+"""
+
+# The baseline: 100 nodes, a rect and two texts each, built as an SVG into
+# the explorer's figure, beside its tree, and the page laid out.
+BASELINE = """
+const done = arguments[arguments.length - 1];
+const SVG = 'http://www.w3.org/2000/svg';
+const start = performance.now();
+const svg = document.createElementNS(SVG, 'svg');
+svg.setAttribute('viewBox', '0 0 6400 400');
+svg.setAttribute('width', 6400);
+svg.setAttribute('height', 400);
+for (let i = 0; i < 100; i++) {
+  const group = document.createElementNS(SVG, 'g');
+  group.setAttribute('class', 'node black');
+  const rect = document.createElementNS(SVG, 'rect');
+  for (const [name, value] of [['x', 64 * i], ['y', 8], ['width', 124], ['height', 40]]) {
+    rect.setAttribute(name, value);
+  }
+  const name = document.createElementNS(SVG, 'text');
+  name.setAttribute('x', 64 * i + 62);
+  name.setAttribute('y', 24);
+  name.textContent = `Student ${String(i).padStart(3, '0')}`;
+  const detail = document.createElementNS(SVG, 'text');
+  detail.setAttribute('x', 64 * i + 62);
+  detail.setAttribute('y', 41);
+  detail.textContent = "'B' · black";
+  group.append(rect, name, detail);
+  svg.append(group);
+}
+document.querySelector('#explore-tree .tree-scroll').append(svg);
+document.body.getBoundingClientRect();
+const built = performance.now() - start;
+requestAnimationFrame(function () {
+  const framed = performance.now() - start;
+  svg.remove();
+  document.body.getBoundingClientRect();
+  done([built, framed]);
+});
 """
 
 
@@ -84,6 +130,7 @@ def main():
                     time.sleep(0.01)
             assert driver.find_elements("css selector", "#explore-tree g.node").__len__() == 100
             driver.set_script_timeout(30)
+            baseline = [driver.execute_async_script(BASELINE) for n in range(runs)]
             times = [driver.execute_async_script(ENTER_TO_DRAWN,
                                                  f'roster.find("Student {n % 94:03}");')
                      for n in range(runs)]
@@ -97,13 +144,17 @@ def main():
                     into.append(taken)
     finally:
         driver.quit()
-    for what, measured in (("the tree drawn, 100 entries", times),
-                           ("the first move drawn, an erase from 100 entries", erased),
-                           ("the first move drawn, an insert making 100 entries", inserted)):
-        for name, index in ((what, 0), ("the next frame", 1)):
+    floor = statistics.median(pair[0] for pair in baseline)
+    for what, measured in (("the baseline: 100 nodes built and laid out", baseline),
+                           ("Enter to the tree drawn, 100 entries", times),
+                           ("Enter to the first move drawn, an erase from 100 entries", erased),
+                           ("Enter to the first move drawn, an insert making 100 entries",
+                            inserted)):
+        for name, index in ((what, 0), ("  the next frame", 1)):
             taken = sorted(pair[index] for pair in measured)
-            print(f"Enter to {name}, {runs} runs: median "
-                  f"{statistics.median(taken):.1f} ms, fastest {taken[0]:.1f} ms, "
+            ratio = "" if index == 1 else f", {statistics.median(taken) / floor:.1f}x the baseline"
+            print(f"{name}, {runs} runs: median "
+                  f"{statistics.median(taken):.1f} ms{ratio}, fastest {taken[0]:.1f} ms, "
                   f"slowest {taken[-1]:.1f} ms")
 
 

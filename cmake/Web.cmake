@@ -81,14 +81,16 @@ map_lesson_asyncify_list(asyncify-reads.txt ${lesson_reads})
 map_lesson_asyncify_list(asyncify-reads-catching.txt ${lesson_reads} dynCall_ii)
 # map-explore reads a line a byte at a time with std::istream::get(char&),
 # in readLine, called by runScript, the loop over the lines of standard
-# input. main catches exceptions, so it calls runScript through the
-# runtime's invoke_* and dynCall_*; compiled for size, runScript calls
-# readLine, and readLine sbumpc(), the same way (found in a build that keeps
-# the names, --profiling-funcs). A wait whose stack is missed here stops the page's
-# explorer with "unreachable", which only a read that really waits shows: the
-# browser tests, not Node.js with the whole input at once.
+# input, which main reaches through runStandardInput. main catches
+# exceptions, so it calls them through the runtime's invoke_* and dynCall_*;
+# compiled for size, runScript calls readLine, and readLine sbumpc(), the
+# same way (found in a build that keeps the names, --profiling-funcs). A
+# wait whose stack is missed here stops the page's explorer with
+# "unreachable", which only a read that really waits shows: the browser
+# tests, not Node.js with the whole input at once.
 map_lesson_asyncify_list(asyncify-reads-explore.txt main "dynCall_*"
-    "(anonymous namespace)::runScript(*)" "(anonymous namespace)::readLine(*)"
+    "(anonymous namespace)::runStandardInput(*)" "(anonymous namespace)::runScript(*)"
+    "(anonymous namespace)::readLine(*)"
     ${reads_below_the_stream})
 
 # target's module NAME.js and NAME.wasm in folder; READS names the list of
@@ -142,7 +144,7 @@ function(map_lesson_lesson_module target folder)
         set(reads ${CMAKE_BINARY_DIR}/asyncify-reads-catching.txt)
     endif()
     map_lesson_web_module(${target} ${folder} NAME map-lesson READS ${reads}
-        READER lesson_tree.cpp EXPORT_NAME createLesson EXPORTS _rosterTree ${ARGN})
+        READER lesson_tree.cpp EXPORT_NAME createLesson EXPORTS _pauseJson ${ARGN})
     # The runtime's script, as Emscripten writes it, keeps its long names:
     # shortened, as the page's scripts are, it is a third smaller.
     add_custom_command(TARGET ${target} POST_BUILD
@@ -150,9 +152,10 @@ function(map_lesson_lesson_module target folder)
         COMMAND ${shrink_wasm} ${folder}/map-lesson.wasm -o ${folder}/map-lesson.wasm)
     add_dependencies(${target} web_npm)
     # The lesson's tree is read by the same reader of every library's tree as
-    # map-explore's, and its grades written as C++ writes them by the same
-    # literals.
-    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/explore/literals.cpp)
+    # map-explore's, its grades written as C++ writes them by the same
+    # literals, and an erase's moves worked out and checked by the same moves.
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/explore/literals.cpp
+        ${PROJECT_SOURCE_DIR}/explore/moves.cpp)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tree_reader
         ${PROJECT_SOURCE_DIR}/explore)
 endfunction()
@@ -227,7 +230,7 @@ function(map_lesson_web_file source destination)
     set(web_files ${web_files} ${MAP_LESSON_WEB_DIR}/${destination} PARENT_SCOPE)
 endfunction()
 
-foreach(file page.css loader.js xterm-module.js terminal.js tree.js captions.js
+foreach(file page.css loader.js xterm-module.js terminal.js tree-nodes.js tree.js captions.js
         experiments.js offline.js session-keep.js explore.js explore-run.js
         explore-field.js explore-glance.js explore-share.js
         explore-moves.js check.js check-questions.js)
@@ -235,7 +238,7 @@ foreach(file page.css loader.js xterm-module.js terminal.js tree.js captions.js
 endforeach()
 # The page's module script with the small modules that it alone imports
 # written into it (web/build-time/inline-modules.js), each after those it imports.
-set(page_inlined ran.js ran-excerpt.js added-after-key.js)
+set(page_inlined ran.js ran-excerpt.js)
 list(TRANSFORM page_inlined PREPEND ${web_page}/ OUTPUT_VARIABLE page_inlined_sources)
 add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/page.js
     COMMAND ${MAP_LESSON_NODE} ${web_build_time}/inline-modules.js ${web_page}/page.js

@@ -313,9 +313,12 @@ std::string codeOf(const std::string& expression)
     return code;
 }
 
-// A refused line as the text of a comment: every control byte and every byte
-// that is not UTF-8 written as \xHH (so a line end or a backslash at the end
-// cannot run the comment on into the next line), the characters above named.
+// Text as the text of a comment: every control byte and every byte that is
+// not UTF-8 written as \xHH, the characters above named, and its end
+// written so that the comment cannot run on into the next line: a final
+// backslash as \x5C, and the slash of a final trigraph "??/" as \x2F, as
+// that trigraph is a backslash to a compiler that still reads trigraphs
+// (and the others warn of it).
 std::string commentOf(const std::string& line, std::size_t bytes)
 {
     std::string text = withBidiNamed(shownLine(line, bytes));
@@ -326,30 +329,49 @@ std::string commentOf(const std::string& line, std::size_t bytes)
         text.pop_back();
         text += "\\x5C";
     }
+    const std::string trigraph = "?\?/";
+    if (text.size() >= trigraph.size()
+        && text.compare(text.size() - trigraph.size(), trigraph.size(), trigraph) == 0) {
+        text.pop_back();
+        text += "\\x2F";
+    }
     return text;
+}
+
+// A refused line as a comment: why map-explore refused it, in its words,
+// and the line below.
+std::string refusedLine(const std::string& reason, const std::string& line, std::size_t bytes)
+{
+    return "    // Refused by map-explore: " + commentOf(reason, maxLineBytes) + "\n    //   "
+        + commentOf(line, bytes) + "\n";
 }
 
 // How a statement is written into main: its value printed, and for at(),
 // which throws for a missing name, caught as map-explore catches it.
 std::string statementCode(const Statement& statement, const std::string& line)
 {
-    const std::string code = codeOf(expressionOf(line));
+    const std::string code = codeOf(expressionOf(line.substr(0, statement.commentAt)));
+    // The learner's own comment stays one, after the statement.
+    const std::string comment = statement.commentAt < line.size()
+        ? " //" + commentOf(line.substr(statement.commentAt + 2), maxLineBytes)
+        : "";
     const Helper printer = printerOf(statement.action);
     if (statement.action == Action::help) {
         return "    // help: map-explore lists the statements it understands.\n"
-               "    printHelp();\n";
+               "    printHelp();"
+            + comment + "\n";
     }
     if (statement.action == Action::at || statement.action == Action::atAssign) {
         return "    try {\n"
                "        printGrade("
-            + code
-            + ");\n"
+            + code + ");" + comment
+            + "\n"
               "    } catch (const std::out_of_range& error) {\n"
               "        printOutOfRange(error);\n"
               "    }\n";
     }
     if (printer == Helper{} || printer == displayRoster) {
-        return "    " + code + ";\n";
+        return "    " + code + ";" + comment + "\n";
     }
     std::string name;
     for (const HelperText& helper : helperTexts) {
@@ -357,49 +379,62 @@ std::string statementCode(const Statement& statement, const std::string& line)
             name = helper.name;
         }
     }
-    return "    " + name + "(" + code + ");\n";
+    return "    " + name + "(" + code + ");" + comment + "\n";
 }
 
-// The program's main as it is written, line by line.
-struct Writing {
-    std::string body;
-    // The helpers its statements use.
-    unsigned used = 0;
-    // The names in the roster, followed only to know when map-explore
-    // refused a new name because the roster was full.
-    std::set<std::string> names;
-};
-
-// Writes one line of the session as map-explore takes it; false at quit,
-// where map-explore stops reading.
-bool writeLine(const std::string& line, Writing& writing)
+std::string lineTooLong()
 {
-    if (line.size() > maxLineBytes) {
+    return "line too long: a line holds at most " + std::to_string(maxLineBytes) + " bytes";
+}
+
+} // namespace
+
+CppWriting startCppProgram()
+{
+    CppWriting writing;
+    writing.body = "    // The lesson's six, each added with the subscript: it inserts the\n"
+                   "    // name, and the assignment stores the grade.\n";
+    for (const Student& student : lessonStudents) {
+        writing.body
+            += "    roster[\"" + std::string(student.name) + "\"] = '" + student.grade + "';\n";
+        writing.names.insert(student.name);
+    }
+    writing.body += "\n    // The session.\n";
+    return writing;
+}
+
+std::string addCppLine(CppWriting& writing, const std::string& line, bool tooLong)
+{
+    if (writing.stopped) {
+        return "";
+    }
+    if (tooLong || line.size() > maxLineBytes) {
         // Its start is enough to tell which line it was.
-        writing.body += "    // Refused by map-explore, a line over " + std::to_string(maxLineBytes)
-            + " bytes: " + commentOf(line, shownBytesOnTerminal) + "\n";
-        return true;
+        writing.body += refusedLine(lineTooLong(), line, shownBytesOnTerminal);
+        return lineTooLong();
     }
     const Statement statement = readStatement(line);
     if (statement.action == Action::quit) {
         writing.body += "    // quit: map-explore stopped reading here.\n";
-        return false;
+        writing.stopped = true;
+        return "";
     }
     // An empty line, or a comment alone, does nothing.
     if (statement.action == Action::blank) {
-        return true;
+        return "";
     }
     if (statement.action == Action::notUnderstood) {
-        writing.body += "    // Refused by map-explore, not understood: "
-            + commentOf(line, maxLineBytes) + "\n";
-        return true;
+        writing.body += refusedLine(statement.reason, line, maxLineBytes);
+        // As map-explore says it: the line, then why.
+        return "`" + shownLine(line) + "`: " + statement.reason;
     }
     std::set<std::string>& names = writing.names;
     if (insertsAMissingName(statement.action) && names.size() >= maxEntries
         && names.count(statement.name) == 0) {
-        writing.body += "    // Refused by map-explore, the roster being full ("
-            + std::to_string(maxEntries) + " entries): " + commentOf(line, maxLineBytes) + "\n";
-        return true;
+        std::string reason = "the roster is full (" + std::to_string(maxEntries)
+            + " entries); nothing was inserted";
+        writing.body += refusedLine(reason, line, maxLineBytes);
+        return reason;
     }
     if (insertsAMissingName(statement.action)) {
         names.insert(statement.name);
@@ -413,23 +448,27 @@ bool writeLine(const std::string& line, Writing& writing)
         writing.used |= printOutOfRange;
     }
     writing.body += statementCode(statement, line);
-    return true;
+    return "";
 }
 
-} // namespace
+std::string finishCppProgram(const CppWriting& writing)
+{
+    std::string program = opening;
+    const unsigned used = withTheirUses(writing.used);
+    for (const HelperText& helper : helperTexts) {
+        if ((used & helper.helper) != 0U) {
+            program += helper.text;
+        }
+    }
+    if ((used & printHelp) != 0U) {
+        program += helpText();
+    }
+    return program + "\nint main()\n{\n" + writing.body + "    return 0;\n}\n";
+}
 
 std::string cppProgram(const std::string& input)
 {
-    Writing writing;
-    writing.body = "    // The lesson's six, each added with the subscript: it inserts the\n"
-                   "    // name, and the assignment stores the grade.\n";
-    for (const Student& student : lessonStudents) {
-        writing.body
-            += "    roster[\"" + std::string(student.name) + "\"] = '" + student.grade + "';\n";
-        writing.names.insert(student.name);
-    }
-    writing.body += "\n    // The session.\n";
-
+    CppWriting writing = startCppProgram();
     // The lines as map-explore reads them: a last line without a line end is
     // a line too.
     for (std::size_t start = 0; start < input.size();) {
@@ -443,20 +482,7 @@ std::string cppProgram(const std::string& input)
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
-        if (!writeLine(line, writing)) {
-            break;
-        }
+        addCppLine(writing, line, false);
     }
-
-    std::string program = opening;
-    const unsigned used = withTheirUses(writing.used);
-    for (const HelperText& helper : helperTexts) {
-        if ((used & helper.helper) != 0U) {
-            program += helper.text;
-        }
-    }
-    if ((used & printHelp) != 0U) {
-        program += helpText();
-    }
-    return program + "\nint main()\n{\n" + writing.body + "    return 0;\n}\n";
+    return finishCppProgram(writing);
 }

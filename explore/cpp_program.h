@@ -2,6 +2,7 @@
 // out as one C++17 program on a plain std::map that prints the same answers.
 #pragma once
 
+#include <set>
 #include <string>
 
 // The program for `input`, the bytes that map-explore read on its standard
@@ -12,3 +13,23 @@
 // quit or at the end of the input. It depends on the input alone, not on
 // the standard library it is built with.
 std::string cppProgram(const std::string& input);
+
+// The same program written a line at a time, as the lines are read, so that
+// a file or a pipe is never held whole: the program's main so far, the
+// helpers its statements use, and the names in the roster, followed only to
+// know when map-explore refused a new name because the roster was full.
+struct CppWriting {
+    std::string body;
+    unsigned used = 0;
+    std::set<std::string> names;
+    bool stopped = false; // at quit, where map-explore stops reading
+};
+
+CppWriting startCppProgram();
+
+// Adds one line as map-explore reads it (`tooLong` for a line over the
+// limit, of which `line` holds the start), and gives the reason that
+// map-explore refuses it with, or "" for a line it takes.
+std::string addCppLine(CppWriting& writing, const std::string& line, bool tooLong);
+
+std::string finishCppProgram(const CppWriting& writing);

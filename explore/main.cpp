@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <iostream>
 #include <iterator>
 #include <sstream>
@@ -20,11 +21,13 @@
 
 namespace {
 
+enum class LineRead { line, tooLong, end };
+
 // Reads one line without its line end, keeping at most maxLineBytes + 1
 // bytes of it however long it is: the rest of a long line is read and
 // dropped, and the line kept is still too long, which refuses it whole. A
-// last line without a line end is a line too. False at the end of input.
-bool readLine(std::istream& input, std::string& line)
+// last line without a line end is a line too.
+LineRead readLine(std::istream& input, std::string& line)
 {
     line.clear();
     bool tooLong = false;
@@ -42,14 +45,14 @@ bool readLine(std::istream& input, std::string& line)
         }
     }
     if (!readAny) {
-        return false;
+        return LineRead::end;
     }
     // A file written on Windows ends its lines with CR LF; a line cut short
     // has no line end to take off.
     if (!tooLong && !line.empty() && line.back() == '\r') {
         line.pop_back();
     }
-    return true;
+    return tooLong || line.size() > maxLineBytes ? LineRead::tooLong : LineRead::line;
 }
 
 int reportFailure(const std::string& cause)
@@ -82,19 +85,20 @@ void printUsage()
                  "Your own std::map: the lesson's class roster, a std::map from each student's\n"
                  "name to a grade, on which each C++ statement you type runs as it would in a\n"
                  "program. Each is answered with its value and the names its search compared.\n"
-                 "With FILEs, runs the statements of each in turn; without, reads standard\n"
-                 "input. Type help for the statements; map-explore(1) explains each.\n"
+                 "With FILEs, runs the statements of each in turn (- for standard input);\n"
+                 "without, reads standard input. Type help for the statements; map-explore(1)\n"
+                 "explains each.\n"
                  "\n"
               << typingKeys()
               << "\n"
                  "Options:\n"
-                 "  --cpp      write the statements out as one C++ program, and end\n"
-                 "  --cost     count what a search costs in a std::map, a std::unordered_map\n"
-                 "             and two std::vectors of up to 1,000,000 names (--cost=N: up\n"
-                 "             to N), print the table, and end\n"
-                 "  --csv      write those figures as CSV\n"
-                 "  --help     show this help and end\n"
-                 "  --version  show the version and end\n"
+                 "  --cpp         write the statements out as one C++ program, and end\n"
+                 "  --cost[=N]    count what a search costs in a std::map, a std::unordered_map\n"
+                 "                and two std::vectors of up to 1,000,000 names (or N), print\n"
+                 "                the table, and end\n"
+                 "  --csv         write those figures as CSV\n"
+                 "  -h, --help    show this help and end\n"
+                 "  --version     show the version and end\n"
                  "\n"
                  "Exit status: 0; 1 when a line of a file or a pipe was refused, a file could\n"
                  "not be read or the output not written; 2 for an unknown option.\n";
@@ -112,6 +116,44 @@ std::vector<std::string> rosterNames()
 
 enum class Next { goOn, quit };
 
+// Where the learner sees the prompts, the greeting and the caret: a
+// terminal, or nowhere (see typingScreen).
+Screen screen = Screen::none;
+
+std::ostream* screenStream()
+{
+    switch (screen) {
+    case Screen::standardOutput:
+        return &std::cout;
+    case Screen::standardError:
+        return &std::cerr;
+    default:
+        return nullptr;
+    }
+}
+
+// A refusal of a line typed at a terminal: a caret under the byte it means,
+// in the line as typed just above, after the prompt, when the line fits one
+// row and shows as typed; otherwise under a copy of the line (around that
+// byte when it is wider than the window) on a row of its own. The reason
+// comes after the caret, so that however it wraps the caret stays put.
+void refuseTyped(const std::string& line, std::size_t offset, const std::string& reason)
+{
+    std::cout.flush();
+    const std::size_t columns = screenColumns();
+    const std::string shown = shownLine(line, maxLineBytes);
+    const std::size_t promptColumns = std::string(prompt).size();
+    const std::size_t caret = wholeLineColumn(line, offset);
+    if (screen != Screen::none && shown == line && caret != std::string::npos
+        && promptColumns + shown.size() < columns) {
+        std::cerr << std::string(promptColumns + caret, ' ') << "^\n";
+    } else {
+        const ShownAround around = shownAround(columns - 1, line, offset);
+        std::cerr << around.text << '\n' << std::string(around.caret, ' ') << "^\n";
+    }
+    refuse("", reason);
+}
+
 // Runs one line read from `where` (empty on a terminal, "line 12: " or
 // "statements.txt:12: " from a pipe or a file). On a terminal, a refusal
 // shows a caret under the first byte not understood.
@@ -122,17 +164,16 @@ Next runLine(const std::string& line, bool terminal, const std::string& where)
     if (record.statement.action == Action::quit) {
         return Next::quit;
     }
+    if (terminal && record.statement.action == Action::notUnderstood) {
+        refuseTyped(line, record.statement.at, record.statement.reason);
+        return Next::goOn;
+    }
     std::ostringstream refusal;
     printRecord(record, std::cout, refusal);
     if (!refusal.str().empty()) {
         std::string reason = refusal.str();
         reason.pop_back();
         refuse(where, reason);
-        const std::size_t column = shownColumn(line, record.refusal.at);
-        if (terminal && record.refusal.pointsAtByte && column != std::string::npos) {
-            const std::size_t before = programPrefix.size() + where.size() + 1 + column;
-            std::cerr << std::string(before, ' ') << "^\n";
-        }
     }
     if (record.statement.action == Action::help && terminal) {
         std::cout << typingKeys() << "map-explore --help shows the options.\n";
@@ -140,29 +181,67 @@ Next runLine(const std::string& line, bool terminal, const std::string& where)
     return Next::goOn;
 }
 
+// One line as map-explore takes it, read from a file, a pipe or a terminal.
+// A line over the limit (only its start kept) is refused by its size, as
+// the page's lines are.
+Next takeLine(const std::string& line, bool /*tooLong*/, bool terminal, const std::string& where)
+{
+    return runLine(line, terminal, where);
+}
+
+// --cpp: the line written into the program instead, and a refused one told
+// as map-explore would tell it.
+CppWriting program;
+
+Next writeLine(const std::string& line, bool tooLong, bool terminal, const std::string& where)
+{
+    const std::string reason = addCppLine(program, line, tooLong);
+    if (!reason.empty()) {
+        const Statement statement = readStatement(line);
+        if (terminal && !tooLong && statement.action == Action::notUnderstood) {
+            refuseTyped(line, statement.at, statement.reason);
+        } else {
+            refuse(where, reason);
+        }
+    }
+    return program.stopped ? Next::quit : Next::goOn;
+}
+
+using LineTaker = Next (*)(const std::string&, bool, bool, const std::string&);
+
+// The byte-order mark that some editors write at the start of a UTF-8 file.
+const std::string byteOrderMark = "\xEF\xBB\xBF";
+
 // The statements of a file or a pipe, one a line. Each error names the line
 // after `place` ("line " or "statements.txt:") when `numbered`.
-Next runScript(std::istream& input, const std::string& place, bool numbered)
+Next runScript(std::istream& input, const std::string& place, bool numbered, LineTaker take)
 {
     std::string line;
     for (unsigned long number = 1;; ++number) {
         std::cout.flush();
-        if (!readLine(input, line)) {
+        const LineRead read = readLine(input, line);
+        if (read == LineRead::end) {
             return Next::goOn;
         }
+        if (number == 1 && line.compare(0, byteOrderMark.size(), byteOrderMark) == 0) {
+            line.erase(0, byteOrderMark.size());
+        }
         const std::string where = numbered ? place + std::to_string(number) + ": " : "";
-        if (runLine(line, false, where) == Next::quit) {
+        if (take(line, read == LineRead::tooLong, false, where) == Next::quit) {
             return Next::quit;
         }
     }
 }
 
 // The statements typed at a terminal, each after the prompt.
-void runTerminal()
+void runTerminal(LineTaker take)
 {
     startTyping(rosterNames);
-    std::cout << "map-explore: the lesson's roster of " << roster.size()
-              << " students; type help, or quit to end.\n";
+    std::ostream* shown = screenStream();
+    if (shown != nullptr) {
+        *shown << "map-explore: the lesson's roster of " << roster.size()
+               << " students; type help, or quit to end.\n";
+    }
     std::string line;
     while (true) {
         std::cout.flush();
@@ -172,54 +251,79 @@ void runTerminal()
         }
         if (typed == Typed::end) {
             // The shell's next prompt starts on a line of its own.
-            std::cout << '\n';
+            if (shown != nullptr) {
+                *shown << '\n' << std::flush;
+            }
             return;
         }
-        if (runLine(line, true, "") == Next::quit) {
+        if (take(line, line.size() > maxLineBytes, true, "") == Next::quit) {
             return;
         }
     }
 }
 
-// Each file in turn, as if piped; one that cannot be read ends the program.
-int runFiles(const std::vector<std::string>& files)
+// Each file in turn, as if piped, - for standard input; one that cannot be
+// read is told of, and the next ones still run.
+int runFiles(const std::vector<std::string>& files, LineTaker take)
 {
+    bool failed = false;
     for (const std::string& name : files) {
-        std::string text;
-        if (!readFile(name, text)) {
-            return reportFailure(name + ": " + std::strerror(errno));
+        if (name == "-") {
+            if (runScript(std::cin, "line ", true, take) == Next::quit) {
+                break;
+            }
+            continue;
         }
-        std::istringstream lines(text);
-        if (runScript(lines, name + ":", true) == Next::quit) {
+        const std::unique_ptr<std::istream> file = openFile(name);
+        if (!file) {
+            failed = true;
+            std::cerr << programPrefix << name << ": " << std::strerror(errno) << '\n';
+            continue;
+        }
+        // A folder opens as a file does: libstdc++ then fails its first
+        // read, and libc++ reads it as empty, where only errno says why.
+        errno = 0;
+        const Next next = runScript(*file, name + ":", true, take);
+        if (file->bad() || errno == EISDIR) {
+            failed = true;
+            std::cerr << programPrefix << name << ": " << std::strerror(errno) << '\n';
+        }
+        if (next == Next::quit) {
             break;
         }
     }
-    return anyRefused ? 1 : 0;
+    return failed || anyRefused ? 1 : 0;
+}
+
+// The statements of standard input: typed at a terminal, or a file's or a
+// pipe's, whose refused lines make the status 1.
+int runStandardInput(LineTaker take)
+{
+    switch (standardInput()) {
+    case Input::terminal:
+        runTerminal(take);
+        return 0;
+    case Input::script:
+        runScript(std::cin, "line ", true, take);
+        return anyRefused ? 1 : 0;
+    case Input::page:
+        // The page shows each statement beside its answer: a line number
+        // would mean nothing to a learner who types one at a time.
+        runScript(std::cin, "", false, take);
+        return 0;
+    }
+    return 0;
 }
 
 // --cpp: the statements of standard input, or of the files in turn, written
-// out as one C++ program.
+// out as one C++ program, read a line at a time as when they run.
 int writeProgram(const std::vector<std::string>& files)
 {
-    std::string statements;
-    for (const std::string& name : files) {
-        std::string text;
-        if (!readFile(name, text)) {
-            return reportFailure(name + ": " + std::strerror(errno));
-        }
-        statements += text;
-        // A last line without its line end is a line of its own, as when
-        // the files are run: it must not run on into the next file's first.
-        if (!text.empty() && text.back() != '\n') {
-            statements += '\n';
-        }
-    }
-    if (files.empty()) {
-        statements.assign(std::istreambuf_iterator<char>(std::cin), {});
-    }
-    std::cout << cppProgram(statements);
+    program = startCppProgram();
+    const int status = files.empty() ? runStandardInput(writeLine) : runFiles(files, writeLine);
+    std::cout << finishCppProgram(program);
     std::cout.flush();
-    return 0;
+    return status;
 }
 
 // The command line: the options, then the files.
@@ -266,7 +370,7 @@ bool readOptions(const std::vector<std::string>& arguments, Options& options)
             options.files.push_back(argument);
         } else if (argument == "--") {
             optionsEnd = true;
-        } else if (argument == "--help") {
+        } else if (argument == "--help" || argument == "-h") {
             options.help = true;
         } else if (argument == "--version") {
             options.version = true;
@@ -304,42 +408,31 @@ try {
     }
     if (options.help) {
         printUsage();
+        // Flushed here, where a failed write still throws.
+        std::cout.flush();
         return 0;
     }
     if (options.version) {
-        std::cout << "map-explore " << version << '\n';
+        std::cout << "map-explore " << version << '\n' << std::flush;
         return 0;
-    }
-    if (options.cpp) {
-        return writeProgram(options.files);
     }
     if (options.costUpTo != 0) {
         writeCost(
             options.costUpTo, options.csv, std::cout, errorsToTerminal() ? &std::cerr : nullptr);
         return 0;
     }
-
+    screen = typingScreen(options.cpp);
+    // The roster that a terminal's greeting counts and Tab completes from,
+    // --cpp's too.
     lastRecord = startRoster();
-    if (!options.files.empty()) {
-        const int status = runFiles(options.files);
-        std::cout.flush();
-        return status;
+    if (options.cpp) {
+        return writeProgram(options.files);
     }
-    switch (standardInput()) {
-    case Input::terminal:
-        runTerminal();
-        break;
-    case Input::script:
-        runScript(std::cin, "line ", true);
-        break;
-    case Input::page:
-        // The page shows each statement beside its answer: a line number
-        // would mean nothing to a learner who types one at a time.
-        runScript(std::cin, "", false);
-        break;
-    }
+
+    const int status
+        = options.files.empty() ? runStandardInput(takeLine) : runFiles(options.files, takeLine);
     std::cout.flush();
-    return standardInput() == Input::script && anyRefused ? 1 : 0;
+    return status;
 } catch (const std::ios_base::failure&) {
     // errno still holds the cause that the failed write reported.
     return reportFailure(std::string("write error: ") + std::strerror(errno));

@@ -16,3 +16,16 @@ std::string shownLine(const std::string& line, std::size_t shownBytes = shownByt
 // shown (line.size() for the end of the line), or std::string::npos when
 // the cut left it out.
 std::size_t shownColumn(const std::string& line, std::size_t offset);
+
+// The same column in the whole line, however long, as
+// shownLine(line, line.size()) shows it.
+std::size_t wholeLineColumn(const std::string& line, std::size_t offset);
+
+// The line as shownLine shows it, in a window of at most `columns` columns
+// around its byte at `offset` (the line's length for its end), "..." where
+// the window cuts it, and the column of the window where that byte is shown.
+struct ShownAround {
+    std::string text;
+    std::size_t caret = 0;
+};
+ShownAround shownAround(std::size_t columns, const std::string& line, std::size_t offset);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,11 +97,18 @@ bool readName(const std::string& line, std::size_t& pos, std::string& name, Refu
 }
 
 // A grade in single quotes: one printable ASCII character, or one of the
-// escapes \' \\ and \0.
-bool readGrade(const std::string& line, std::size_t& pos, char& grade, Refusal& refusal)
+// escapes \' \\ and \0. Where the forms put a name (`afterMark` being the
+// mark before the quote), several characters in single quotes are a name
+// quoted as Python and SQL quote their strings.
+bool readGrade(const std::string& line, std::size_t& pos, char& grade, Refusal& refusal,
+    const std::string& afterMark)
 {
     const std::size_t opening = pos - 1;
-    const Refusal notOne{"a grade is one printable ASCII character", opening};
+    const bool whereANameGoes = afterMark == "[" || afterMark == "(" || afterMark == "{";
+    const Refusal notOne{whereANameGoes && line.find('\'', pos + 1) != std::string::npos
+            ? "a name goes in double quotes; single quotes hold a grade"
+            : "a grade is one printable ASCII character",
+        opening};
     if (pos == line.size()) {
         refusal = {"a grade needs its closing '", opening};
         return false;
@@ -134,6 +142,21 @@ bool readGrade(const std::string& line, std::size_t& pos, char& grade, Refusal& 
     return true;
 }
 
+// The grade literal that starts at `pos`, added to the tokens.
+bool readGradeToken(
+    const std::string& line, std::size_t& pos, std::vector<Token>& tokens, Refusal& refusal)
+{
+    const std::size_t start = pos;
+    ++pos;
+    char grade = '\0';
+    const std::string before = tokens.empty() ? "" : tokens.back().text;
+    if (!readGrade(line, pos, grade, refusal, before)) {
+        return false;
+    }
+    tokens.push_back({TokenKind::grade, std::string(1, grade), start});
+    return true;
+}
+
 bool isWordStart(char byte)
 {
     return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || byte == '_';
@@ -149,6 +172,11 @@ bool isWordPart(char byte)
     return isWordStart(byte) || isDigit(byte);
 }
 
+bool contains(const std::vector<std::string>& words, const std::string& word)
+{
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
 // What a byte outside quotes that starts no token is.
 Refusal strayByte(const std::string& line, std::size_t pos)
 {
@@ -159,15 +187,23 @@ Refusal strayByte(const std::string& line, std::size_t pos)
     if (!isPrintable(line, pos, length)) {
         return {"a control character (" + hexByte(byteAt(line, pos)) + ") has no place here", pos};
     }
-    return {"`" + line.substr(pos, length) + "` belongs only inside a name's quotes", pos};
+    const std::string character = line.substr(pos, length);
+    // Slides and word processors turn typed quotes into these.
+    const std::vector<std::string> curlyQuotes{"\u201C", "\u201D", "\u201E", "\u2018", "\u2019"};
+    if (contains(curlyQuotes, character)) {
+        return {"`" + character + "` is a curly quote: use straight quotes", pos};
+    }
+    return {"`" + character + "` belongs only inside a name's quotes", pos};
 }
 
 // Splits a line into tokens as a C++ compiler would for these forms, up to a
 // `//` comment; false, with the refusal, for a byte that starts no token.
 // Every other ASCII punctuation mark is a token of its own, and a number
 // one token, so that the forms can say what they expected instead.
-bool readTokens(const std::string& line, std::vector<Token>& tokens, Refusal& refusal)
+bool readTokens(
+    const std::string& line, std::vector<Token>& tokens, Refusal& refusal, std::size_t& commentAt)
 {
+    commentAt = line.size();
     std::size_t pos = 0;
     while (pos < line.size()) {
         const char byte = line[pos];
@@ -175,7 +211,9 @@ bool readTokens(const std::string& line, std::vector<Token>& tokens, Refusal& re
         if (byte == ' ' || byte == '\t') {
             ++pos;
         } else if (line.compare(pos, 2, "//") == 0) {
+            commentAt = pos;
             break;
+
         } else if (isWordPart(byte)) {
             const bool number = isDigit(byte);
             while (pos < line.size() && isWordPart(line[pos])) {
@@ -191,12 +229,9 @@ bool readTokens(const std::string& line, std::vector<Token>& tokens, Refusal& re
             }
             tokens.push_back(token);
         } else if (byte == '\'') {
-            ++pos;
-            char grade = '\0';
-            if (!readGrade(line, pos, grade, refusal)) {
+            if (!readGradeToken(line, pos, tokens, refusal)) {
                 return false;
             }
-            tokens.push_back({TokenKind::grade, std::string(1, grade), start});
         } else if (isAsciiPrintable(byteAt(line, pos))) {
             tokens.push_back({TokenKind::mark, std::string(1, byte), start});
             ++pos;
@@ -216,12 +251,15 @@ std::vector<Token> formTokens(const char* text)
 {
     std::vector<Token> tokens;
     Refusal unused;
-    readTokens(text, tokens, unused);
+    std::size_t noComment = 0;
+    readTokens(text, tokens, unused, noComment);
     return tokens;
 }
 
-// quit's other spellings: they end the program too, but help lists only quit.
-const std::vector<Form> quitSpellings{
+// Other spellings of help and quit, as Python's prompt takes them: they work
+// too, but help lists only help and quit.
+const std::vector<Form> otherSpellings{
+    {"help()", Action::help},
     {"exit", Action::quit},
     {"quit()", Action::quit},
     {"exit()", Action::quit},
@@ -280,10 +318,26 @@ std::string nearestWord(const std::string& word, const std::vector<std::string>&
     return nearest;
 }
 
+std::string lowerCase(std::string word)
+{
+    std::transform(word.begin(), word.end(), word.begin(), [](char byte) {
+        return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
+    });
+    return word;
+}
+
 std::string unknownWord(const std::string& word, const std::string& what,
     const std::vector<std::string>& known, const std::string& otherwise)
 {
     const std::string nearest = nearestWord(word, known);
+    const auto capitals = std::find_if(known.begin(), known.end(),
+        [&word](const std::string& candidate) { return lowerCase(word) == lowerCase(candidate); });
+    if (capitals != known.end()) {
+        std::string reason = "`" + word;
+        reason += "`: C++ tells capitals from small letters; did you mean `";
+        reason += *capitals;
+        return reason + "`?";
+    }
     return "`" + word + "` is not " + what + " that map-explore knows; "
         + (nearest.empty() ? otherwise : "did you mean `" + nearest + "`?");
 }
@@ -297,11 +351,6 @@ const std::vector<std::string> otherMapMembers{"begin", "end", "cbegin", "cend",
 // give them, such as try_emplace("Bob").
 const std::vector<std::string> membersWithOtherCalls{
     "insert", "emplace", "try_emplace", "insert_or_assign", "erase"};
-
-bool contains(const std::vector<std::string>& words, const std::string& word)
-{
-    return std::find(words.begin(), words.end(), word) != words.end();
-}
 
 // roster.member(...) with every bracket closed in its turn, the last one the
 // call's own: a call that C++ could make.
@@ -361,6 +410,63 @@ std::string expectedOf(const std::vector<Token>& expected)
     return reason;
 }
 
+// The operator that starts at the token `first`: its marks that touch, such as `==`.
+std::string operatorAt(const std::vector<Token>& tokens, std::size_t first)
+{
+    const std::string operatorMarks = "+-*/%=!<>&|^~?:.,";
+    std::string text;
+    for (std::size_t i = first; i < tokens.size() && tokens[i].kind == TokenKind::mark
+         && tokens[i].text.size() == 1 && operatorMarks.find(tokens[i].text[0]) != std::string::npos
+         && (i == first || tokens[i].at == tokens[i - 1].at + 1);
+         ++i) {
+        text += tokens[i].text;
+    }
+    return text;
+}
+
+// A line that holds a whole statement and goes on after it: a second `;`, a
+// second statement, or an operator, as if the statement's value could be
+// compared or added to in an expression. None applies when a longer form
+// goes on with that very mark, as roster.at("Name") goes on with `=`.
+std::optional<Refusal> afterAWholeStatement(const std::vector<std::vector<Token>>& forms,
+    const std::vector<Token>& tokens, std::size_t longest)
+{
+    std::size_t whole = 0;
+    for (const auto& form : forms) {
+        if (form.size() < tokens.size() && fittingTokens(tokens, form) == form.size()) {
+            whole = std::max(whole, form.size());
+        }
+    }
+    if (whole == 0 || tokens[whole].kind != TokenKind::mark) {
+        return std::nullopt;
+    }
+    const Token& next = tokens[whole];
+    if (next.text == ";") {
+        if (whole + 1 == tokens.size()) {
+            return Refusal{"`;;` makes an empty statement: one `;` ends a statement", next.at};
+        }
+        return Refusal{"one statement a line", next.at};
+    }
+    const std::string mark = operatorAt(tokens, whole);
+    if (mark.empty() || (mark.size() == 1 && longest > whole)) {
+        return std::nullopt;
+    }
+    return Refusal{"`" + mark + "` after a whole statement: a statement ends at `;`", next.at};
+}
+
+// A comment of C's kind, `/*`, which could run on over the lines below.
+std::optional<Refusal> commentOfC(const std::vector<Token>& tokens)
+{
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if (tokens[i].kind == TokenKind::mark && tokens[i].text == "/" && tokens[i + 1].text == "*"
+            && tokens[i + 1].at == tokens[i].at + 1) {
+            return Refusal{
+                "map-explore takes `//` comments, to the end of the line, not `/*`", tokens[i].at};
+        }
+    }
+    return std::nullopt;
+}
+
 // Why no form fits the line's tokens, the way a compiler says it: the first
 // token that no form has at its place, and what the forms have there.
 Refusal whyNoFormFits(const std::string& line, const std::vector<std::vector<Token>>& forms,
@@ -370,14 +476,30 @@ Refusal whyNoFormFits(const std::string& line, const std::vector<std::vector<Tok
     for (const auto& form : forms) {
         longest = std::max(longest, fittingTokens(tokens, form));
     }
+    // help() and the other spellings are not offered after a bare help or
+    // quit ("help me" expects the end), only once their `(` is typed.
+    const std::size_t spellingsFrom = forms.size() - otherSpellings.size();
     std::vector<Token> expected;
-    for (const auto& form : forms) {
-        if (fittingTokens(tokens, form) == longest && form.size() > longest) {
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        const auto& form = forms[i];
+        const bool offered = i < spellingsFrom || longest > 1;
+        if (offered && fittingTokens(tokens, form) == longest && form.size() > longest) {
             expected.push_back(form[longest]);
         }
     }
+    const std::optional<Refusal> comment = commentOfC(tokens);
+    if (comment) {
+        return *comment;
+    }
+    if (tokens.size() == 1 && tokens[0].text == "roster") {
+        return {"`roster` alone is the map: try displayRoster(); or roster.size();", line.size()};
+    }
     if (longest == tokens.size()) {
         return {expectedOf(expected), line.size()};
+    }
+    const std::optional<Refusal> after = afterAWholeStatement(forms, tokens, longest);
+    if (after) {
+        return *after;
     }
     const Token& token = tokens[longest];
     const std::vector<std::string> firstWords{"roster", "displayRoster", "help", "quit", "exit"};
@@ -411,7 +533,8 @@ Statement readStatement(const std::string& line)
 {
     std::vector<Token> tokens;
     Refusal refusal;
-    if (!readTokens(line, tokens, refusal)) {
+    std::size_t commentAt = 0;
+    if (!readTokens(line, tokens, refusal, commentAt)) {
         return {Action::notUnderstood, "", '\0', refusal.reason, refusal.at};
     }
     if (tokens.empty()) {
@@ -419,7 +542,7 @@ Statement readStatement(const std::string& line)
     }
     std::vector<std::vector<Token>> forms;
     std::vector<Action> actions;
-    for (const auto* list : {&statementForms, &quitSpellings}) {
+    for (const auto* list : {&statementForms, &otherSpellings}) {
         for (const Form& form : *list) {
             forms.push_back(formTokens(form.text));
             actions.push_back(form.action);
@@ -429,7 +552,7 @@ Statement readStatement(const std::string& line)
         if (forms[i].size() != tokens.size() || fittingTokens(tokens, forms[i]) != tokens.size()) {
             continue;
         }
-        Statement statement{actions[i], "", '\0', "", 0};
+        Statement statement{actions[i], "", '\0', "", 0, commentAt};
         for (const Token& token : tokens) {
             if (token.kind == TokenKind::name) {
                 statement.name = token.text;

@@ -34,13 +34,15 @@ enum class Action {
 
 // A statement read from a line: the action with the name and the grade that
 // it names (empty and '\0' when it names none). A line not understood has
-// the reason, and the place of the first byte not understood in it.
+// the reason, and the place of the first byte not understood in it. A line
+// understood has the place where its `//` comment starts, or its length.
 struct Statement {
     Action action = Action::notUnderstood;
     std::string name;
     char grade = '\0';
     std::string reason;
     std::size_t at = 0;
+    std::size_t commentAt = 0;
 };
 
 // One form of statement as help shows it; "Name" and 'G' stand for any name

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <iterator>
+#include <memory>
 #include <string>
 
 namespace {
@@ -21,7 +21,27 @@ volatile std::sig_atomic_t interrupted = 0;
 // The terminal's own line, as the console or the terminal driver edits it.
 Typed readCookedLine(const char* prompt, std::string& line);
 
+Screen chosenScreen = Screen::none;
+
+// Whether standard output (1) or standard error (2) is a terminal.
+bool isScreen(int stream);
+
+// A screen's width when it cannot be asked.
+constexpr std::size_t usualColumns = 80;
+
 } // namespace
+
+Screen typingScreen(bool outputIsTheProgram)
+{
+    if (!outputIsTheProgram && isScreen(1)) {
+        chosenScreen = Screen::standardOutput;
+    } else if (isScreen(2)) {
+        chosenScreen = Screen::standardError;
+    } else {
+        chosenScreen = Screen::none;
+    }
+    return chosenScreen;
+}
 
 #ifdef _WIN32
 
@@ -51,7 +71,28 @@ bool waitForCtrlC()
     return interrupted != 0;
 }
 
+HANDLE screenHandle(int stream)
+{
+    return GetStdHandle(stream == 1 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+}
+
+bool isScreen(int stream)
+{
+    DWORD mode = 0;
+    return GetConsoleMode(screenHandle(stream), &mode) != 0;
+}
+
 } // namespace
+
+std::size_t screenColumns()
+{
+    CONSOLE_SCREEN_BUFFER_INFO info = {};
+    const int stream = chosenScreen == Screen::standardError ? 2 : 1;
+    if (GetConsoleScreenBufferInfo(screenHandle(stream), &info) == 0) {
+        return usualColumns;
+    }
+    return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+}
 
 Input standardInput()
 {
@@ -85,9 +126,35 @@ Typed readTyped(const char* prompt, std::string& line)
 
 #else
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
+
+bool isScreen(int stream)
+{
+    return isatty(stream) != 0;
+}
+
+int screenStream()
+{
+    return chosenScreen == Screen::standardError ? STDERR_FILENO : STDOUT_FILENO;
+}
+
+struct ScreenSize {
+    std::size_t columns = usualColumns;
+    std::size_t rows = 0; // 0 when unknown
+};
+
+// The screen's size, asked afresh.
+ScreenSize screenSize()
+{
+    winsize size = {};
+    if (ioctl(screenStream(), TIOCGWINSZ, &size) != 0 || size.ws_col == 0) {
+        return {};
+    }
+    return {size.ws_col, size.ws_row};
+}
 
 void onInterrupt(int /*signal*/)
 {
@@ -122,20 +189,51 @@ bool errorsToTerminal()
     return isatty(STDERR_FILENO) != 0;
 }
 
+std::size_t screenColumns()
+{
+    return screenSize().columns;
+}
+
 #ifdef MAP_EXPLORE_LIBEDIT
 
 #include "completion.h"
 
 #include <histedit.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <vector>
 
 namespace {
+
+// Set when the window changes size, so that the line is drawn anew.
+volatile std::sig_atomic_t resized = 0;
+
+void onResize(int /*signal*/)
+{
+    resized = 1;
+}
+
+// A new size interrupts the wait for a key, and the line is redrawn at
+// once; while the program does anything else (writes its answers), the call
+// it interrupts is restarted, so that a resize never fails one.
+void catchResize(bool whileWaiting)
+{
+    struct sigaction action = {};
+    action.sa_handler = onResize;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = whileWaiting ? 0 : SA_RESTART;
+    sigaction(SIGWINCH, &action, nullptr);
+}
 
 // The history holds at most this many lines, as the shells' do.
 constexpr int historyLines = 1000;
@@ -145,16 +243,21 @@ History* earlier = nullptr; // the lines typed before, this run's and the earlie
 std::string historyFile;
 std::string prompted;
 std::vector<std::string> (*rosterNames)() = nullptr;
+FILE* screenFile = nullptr; // where libedit draws the line
 // Only one line ever says that the history cannot be kept.
 bool historyTroubleSaid = false;
 
-void sayHistoryTrouble(const std::string& what)
+void sayHistoryTrouble(const std::string& why)
 {
     if (!historyTroubleSaid) {
         historyTroubleSaid = true;
-        std::cerr << "map-explore: " << what << " " << historyFile << ": " << std::strerror(errno)
-                  << "; the history is not kept\n";
+        std::cerr << "map-explore: " << why << "; the history is not kept\n";
     }
+}
+
+void sayFileTrouble(const std::string& what)
+{
+    sayHistoryTrouble(what + " " + historyFile + ": " + std::strerror(errno));
 }
 
 // Where shells keep their history: $XDG_STATE_HOME, or ~/.local/state.
@@ -186,40 +289,130 @@ bool makeFolders(const std::string& folder)
     }
 }
 
+bool historyFileThere()
+{
+    struct stat file = {};
+    return !(stat(historyFile.c_str(), &file) != 0 && (errno == ENOENT || errno == ENOTDIR));
+}
+
 void loadHistory()
 {
     const std::string folder = historyPlace();
     if (folder.empty()) {
+        sayHistoryTrouble("neither XDG_STATE_HOME nor HOME names a folder");
         return;
     }
     historyFile = folder + "/history";
     HistEvent event;
-    struct stat file = {};
     // No history yet: nothing to read, and the first line writes it.
-    if (stat(historyFile.c_str(), &file) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    if (!historyFileThere()) {
         return;
     }
     if (::history(earlier, &event, H_LOAD, historyFile.c_str()) < 0) {
-        sayHistoryTrouble("cannot read");
+        sayFileTrouble("cannot read");
     }
 }
 
-// Written after every line, so that a closed terminal loses nothing.
-void saveHistory()
+// Each line is added to the file as it stands now, read afresh, so that the
+// lines another session wrote meanwhile are kept; and it is written after
+// every line, so that a closed terminal loses nothing.
+void saveLine(const std::string& line)
 {
     if (historyFile.empty() || historyTroubleSaid) {
         return;
     }
     const std::string folder = historyFile.substr(0, historyFile.rfind('/'));
+    History* kept = history_init();
+    if (kept == nullptr) {
+        return;
+    }
     HistEvent event;
-    if (!makeFolders(folder) || ::history(earlier, &event, H_SAVE, historyFile.c_str()) < 0) {
-        sayHistoryTrouble("cannot write");
+    ::history(kept, &event, H_SETSIZE, historyLines);
+    ::history(kept, &event, H_SETUNIQUE, 1);
+    bool saved = makeFolders(folder);
+    if (saved && historyFileThere()) {
+        saved = ::history(kept, &event, H_LOAD, historyFile.c_str()) >= 0;
+    }
+    if (saved) {
+        ::history(kept, &event, H_ENTER, line.c_str());
+        saved = ::history(kept, &event, H_SAVE, historyFile.c_str()) >= 0;
+    }
+    history_end(kept);
+    if (!saved) {
+        sayFileTrouble("cannot write");
     }
 }
 
 const char* promptOf(EditLine* /*editor*/)
 {
     return prompted.c_str();
+}
+
+// Every byte of a UTF-8 character after the first is 10xxxxxx.
+constexpr unsigned char followingMask = 0xC0;
+constexpr unsigned char following = 0x80;
+
+bool isFollowing(char byte)
+{
+    return (static_cast<unsigned char>(byte) & followingMask) == following;
+}
+
+// The columns a choice takes on the screen: one for each UTF-8 character.
+std::size_t columnsOf(const std::string& text)
+{
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char byte) { return !isFollowing(byte); }));
+}
+
+// A key read inside a key's own function; '\0' at the end of input.
+wchar_t nextKey(EditLine* line)
+{
+    wchar_t key = L'\0';
+    return el_wgetc(line, &key) == 1 ? key : L'\0';
+}
+
+// The choices in columns, as the shells list them: down each column, in the
+// order given, two spaces between columns, none split across rows. Past a
+// screenful it asks first.
+void listChoices(EditLine* line, const std::vector<std::string>& choices)
+{
+    const auto [columns, rows] = screenSize();
+    std::size_t widest = 0;
+    for (const std::string& choice : choices) {
+        widest = std::max(widest, columnsOf(choice));
+    }
+    constexpr std::size_t gap = 2;
+    const std::size_t across = std::max<std::size_t>(1, (columns + gap) / (widest + gap));
+    const std::size_t down = (choices.size() + across - 1) / across;
+    std::fputs("\n", screenFile);
+    if (rows > 1 && down >= rows - 1) {
+        std::fprintf(screenFile, "Display all %zu possibilities? (y or n)", choices.size());
+        std::fflush(screenFile);
+        const wchar_t answer = nextKey(line);
+        std::fputs("\n", screenFile);
+        if (answer != L'y' && answer != L'Y') {
+            return;
+        }
+    }
+    for (std::size_t row = 0; row < down; ++row) {
+        std::string text;
+        for (std::size_t column = 0; column < across; ++column) {
+            const std::size_t index = column * down + row;
+            if (index >= choices.size()) {
+                break;
+            }
+            if (column > 0) {
+                text += std::string(gap, ' ');
+            }
+            const std::string& choice = choices[index];
+            text += choice;
+            const bool last = column + 1 == across || index + down >= choices.size();
+            if (!last) {
+                text += std::string(widest - columnsOf(choice), ' ');
+            }
+        }
+        std::fprintf(screenFile, "%s\n", text.c_str());
+    }
 }
 
 // Tab: the completion of the text before the cursor, inserted, and the
@@ -235,12 +428,316 @@ unsigned char onTab(EditLine* line, int /*key*/)
     if (completion.choices.empty()) {
         return completion.insert.empty() ? CC_REFRESH_BEEP : CC_REFRESH;
     }
-    std::cout << '\n';
-    for (std::size_t i = 0; i < completion.choices.size(); ++i) {
-        std::cout << (i == 0 ? "" : "  ") << completion.choices[i];
-    }
-    std::cout << std::endl;
+    listChoices(line, completion.choices);
     return CC_REDISPLAY;
+}
+
+// Ctrl-R, the search back through the earlier lines as bash, python3 and
+// sqlite3 do it: each key typed narrows it, and the line found is shown
+// under a prompt that says so. Enter runs the line found; Left, Right, Home,
+// End, Ctrl-A, Ctrl-E and Esc leave the search with it to edit; Ctrl-G
+// gives back the line as it was. The keys are read by readKey below, which
+// hands libedit a key of the program's own to show each change.
+struct Search {
+    bool on = false;
+    std::string typed; // what is searched for
+    std::string before; // the line as it was when the search began
+    std::size_t beforeCursor = 0;
+    std::string found; // the line shown
+    std::size_t matchAt = 0; // where `typed` is in it
+    int event = -1; // the history's number of the line found, -1 for none
+    bool failed = false;
+};
+
+Search search;
+
+// The key that readKey hands libedit when the line shown must change: Ctrl-\,
+// which a terminal never sends as a key, as it is the quit signal's.
+constexpr wchar_t showKey = 0x1C;
+bool redrawPending = false; // the window changed size: the line is drawn anew
+bool showPending = false; // a search changed the line or its prompt
+std::string shownText; // the line to show then
+std::size_t shownCursor = 0;
+std::string promptAfter; // the prompt to show then
+std::vector<wchar_t> keysAhead; // keys read but not yet handed on
+
+void searchPrompt()
+{
+    promptAfter = std::string(search.failed ? "(failed reverse-i-search)`" : "(reverse-i-search)`")
+        + search.typed + "': ";
+}
+
+// Finds `search.typed` in the lines before the one at `from` (or from the
+// newest when -1), the newest first.
+bool findBack(int from)
+{
+    HistEvent event;
+    if (::history(earlier, &event, H_FIRST) < 0) {
+        return false;
+    }
+    bool past = from < 0;
+    do {
+        if (!past) {
+            past = event.num == from;
+            continue;
+        }
+        const std::string text = event.str;
+        const std::size_t found = text.find(search.typed);
+        if (found != std::string::npos) {
+            search.found = text;
+            search.matchAt = found;
+            search.event = event.num;
+            return true;
+        }
+    } while (::history(earlier, &event, H_NEXT) >= 0);
+    return false;
+}
+
+void showSearch()
+{
+    searchPrompt();
+    shownText = search.found;
+    shownCursor = search.matchAt;
+    showPending = true;
+}
+
+std::string normalPrompt; // the prompt before the search
+
+void endSearch(bool keepFound)
+{
+    search.on = false;
+    promptAfter = normalPrompt;
+    shownText = keepFound ? search.found : search.before;
+    shownCursor = keepFound ? search.matchAt : search.beforeCursor;
+    showPending = true;
+}
+
+// Reads one byte from the terminal, waiting at most `wait` ms (-1: for
+// ever); false at the end of input, at Ctrl-C, at a new window size, or
+// when the wait ran out.
+bool readByte(unsigned char& byte, int wait)
+{
+    while (true) {
+        if (wait >= 0) {
+            pollfd input = {STDIN_FILENO, POLLIN, 0};
+            // Nothing came in time, or a signal came first.
+            if (poll(&input, 1, wait) <= 0) {
+                return false;
+            }
+        }
+        const ssize_t got = read(STDIN_FILENO, &byte, 1);
+        if (got == 1) {
+            return true;
+        }
+        if (got < 0 && errno == EINTR && interrupted == 0) {
+            if (resized != 0) {
+                return false;
+            }
+            continue;
+        }
+        return false;
+    }
+}
+
+// One key, a whole UTF-8 character; false as readByte.
+bool readCharacter(wchar_t& key, int wait)
+{
+    std::mbstate_t state = {};
+    for (int bytes = 0; bytes < 4; ++bytes) {
+        unsigned char byte = 0;
+        if (!readByte(byte, bytes == 0 ? wait : -1)) {
+            return false;
+        }
+        const char text = static_cast<char>(byte);
+        wchar_t character = L'\0';
+        const std::size_t length = std::mbrtowc(&character, &text, 1, &state);
+        if (length != static_cast<std::size_t>(-2)) {
+            // A byte that is not UTF-8 is taken as it is.
+            key = length == static_cast<std::size_t>(-1) ? static_cast<wchar_t>(byte) : character;
+            return true;
+        }
+    }
+    return false;
+}
+
+constexpr wchar_t escape = 0x1B;
+constexpr wchar_t backspace = 0x7F;
+constexpr wchar_t ctrlH = 0x08;
+constexpr wchar_t ctrlG = 0x07;
+constexpr wchar_t ctrlR = 0x12;
+// How long an Esc waits for the rest of a key that starts with it.
+constexpr int escapeWait = 50;
+
+// Esc while searching: an arrow, Home or End sends Esc and more, and the
+// search ends with the whole key to edit the line found; Esc alone only
+// ends it.
+void searchEscape()
+{
+    std::vector<wchar_t> rest;
+    wchar_t next = L'\0';
+    while (readCharacter(next, escapeWait)) {
+        rest.push_back(next);
+        if (rest.size() > 1 && (next == L'~' || (next >= L'A' && next <= L'Z'))) {
+            break;
+        }
+    }
+    endSearch(true);
+    if (!rest.empty()) {
+        keysAhead.push_back(escape);
+        keysAhead.insert(keysAhead.end(), rest.begin(), rest.end());
+    }
+}
+
+// Backspace while searching: the last character searched for goes, all its
+// UTF-8 bytes, and the search starts again from the newest line.
+void searchBackspace()
+{
+    while (!search.typed.empty()) {
+        const bool first = !isFollowing(search.typed.back());
+        search.typed.pop_back();
+        if (first) {
+            break;
+        }
+    }
+    search.failed = !search.typed.empty() && !findBack(-1);
+    if (search.typed.empty()) {
+        search.found = search.before;
+        search.matchAt = search.beforeCursor;
+    }
+}
+
+// A character typed while searching narrows the search; the line found
+// before stays shown when none holds it.
+void searchTyped(wchar_t key)
+{
+    std::array<char, MB_LEN_MAX> bytes = {};
+    std::mbstate_t state = {};
+    const std::size_t length = std::wcrtomb(bytes.data(), key, &state);
+    if (length != static_cast<std::size_t>(-1)) {
+        search.typed.append(bytes.data(), length);
+    }
+    const Search kept = search;
+    search.failed = !findBack(-1);
+    if (search.failed) {
+        search.found = kept.found;
+        search.matchAt = kept.matchAt;
+        search.event = kept.event;
+    }
+}
+
+// A key typed while searching. Enter runs the line found; Ctrl-A, Ctrl-E
+// and any other key that is not the search's own edit it.
+void searchKey(wchar_t key)
+{
+    if (key == escape) {
+        searchEscape();
+    } else if (key == ctrlG) {
+        endSearch(false);
+    } else if (key == ctrlR) {
+        if (!search.typed.empty()) {
+            search.failed = !findBack(search.event);
+        }
+        showSearch();
+    } else if (key == backspace || key == ctrlH) {
+        searchBackspace();
+        showSearch();
+    } else if (key >= L' ') {
+        searchTyped(key);
+        showSearch();
+    } else {
+        endSearch(true);
+        keysAhead.push_back(key);
+    }
+}
+
+// libedit's read of a key, the program's own: the window's new size and
+// the search's changes come to libedit as showKey, bound to onShow.
+int readKey(EditLine* /*line*/, wchar_t* key)
+{
+    while (true) {
+        if (showPending || redrawPending) {
+            *key = showKey;
+            return 1;
+        }
+        if (!keysAhead.empty()) {
+            *key = keysAhead.front();
+            keysAhead.erase(keysAhead.begin());
+            return 1;
+        }
+        catchResize(true);
+        const bool read = readCharacter(*key, -1);
+        catchResize(false);
+        if (!read) {
+            if (resized != 0) {
+                resized = 0;
+                redrawPending = true;
+                continue;
+            }
+            return interrupted != 0 ? -1 : 0;
+        }
+        if (!search.on) {
+            return 1;
+        }
+        searchKey(*key);
+    }
+}
+
+// Puts `text` in the line, with the cursor at `cursor`.
+void replaceLine(EditLine* line, const std::string& text, std::size_t cursor)
+{
+    // The wide line counts in characters, as el_cursor and el_deletestr do.
+    const LineInfoW* typed = el_wline(line);
+    el_cursor(line, static_cast<int>(typed->lastchar - typed->cursor));
+    typed = el_wline(line);
+    el_deletestr(line, static_cast<int>(typed->lastchar - typed->buffer));
+    el_insertstr(line, text.c_str());
+    // el_cursor counts characters; `cursor` is a byte.
+    el_cursor(line, -static_cast<int>(columnsOf(text.substr(cursor))));
+}
+
+unsigned char onShow(EditLine* line, int /*key*/)
+{
+    if (redrawPending) {
+        // The terminal has laid the line out anew in the new width: back to
+        // the row where its prompt starts now, cleared from there, and drawn
+        // afresh by libedit, which knows the new width.
+        redrawPending = false;
+        const LineInfo* typed = el_line(line);
+        const std::size_t columns = screenSize().columns;
+        const std::size_t before
+            = columnsOf(prompted) + columnsOf(std::string(typed->buffer, typed->cursor));
+        std::fputs("\r", screenFile);
+        if (before / columns > 0) {
+            std::fprintf(screenFile, "\x1B[%zuA", before / columns);
+        }
+        std::fputs("\x1B[J", screenFile);
+        std::fflush(screenFile);
+        el_resize(line);
+        el_set(line, EL_REFRESH);
+        if (!showPending) {
+            return CC_NORM;
+        }
+    }
+    if (showPending) {
+        showPending = false;
+        prompted = promptAfter;
+        replaceLine(line, shownText, shownCursor);
+    }
+    return CC_REDISPLAY;
+}
+
+unsigned char onSearch(EditLine* line, int /*key*/)
+{
+    const LineInfo* typed = el_line(line);
+    search = {};
+    search.on = true;
+    search.before.assign(typed->buffer, typed->lastchar);
+    search.beforeCursor = static_cast<std::size_t>(typed->cursor - typed->buffer);
+    search.found = search.before;
+    search.matchAt = search.beforeCursor;
+    normalPrompt = prompted;
+    showSearch();
+    return onShow(line, 0);
 }
 
 // libedit works in the locale's characters: in UTF-8, Left and Backspace
@@ -262,22 +759,24 @@ void bind(const char* key, const char* function)
 
 const char* typingKeys()
 {
-    return "Keys: Left, Right, Home, End, Ctrl-A, Ctrl-E, Backspace, Delete, Ctrl-K, Ctrl-U and\n"
-           "Ctrl-W edit the line; Up and Down go through earlier lines, Ctrl-R searches them;\n"
-           "Tab completes a statement or a name; Ctrl-L clears the screen; Ctrl-C drops the\n"
-           "line; Ctrl-D ends.\n";
+    return "Keys: Left, Right, Home, End, Ctrl-A, Ctrl-E, Backspace, Delete, Ctrl-K,\n"
+           "Ctrl-U and Ctrl-W edit the line; Up and Down go through earlier lines; Ctrl-R\n"
+           "searches them, and Ctrl-G gives the line back; Tab completes a statement or a\n"
+           "name; Ctrl-L clears the screen; Ctrl-C drops the line; Ctrl-D ends.\n";
 }
 
 void startTyping(std::vector<std::string> (*names)())
 {
     catchCtrlC();
-    // Editing needs the terminal for the output too; with the output in a
-    // file, the line is read as the terminal driver gives it.
-    if (isatty(STDOUT_FILENO) == 0) {
+    // Editing needs a screen to draw the line on: standard output, or
+    // standard error when the output goes to a file; with neither, the line
+    // is read as the terminal driver gives it.
+    if (chosenScreen == Screen::none) {
         return;
     }
     useUtf8();
-    editor = el_init("map-explore", stdin, stdout, stderr);
+    screenFile = chosenScreen == Screen::standardOutput ? stdout : stderr;
+    editor = el_init("map-explore", stdin, screenFile, stderr);
     earlier = history_init();
     if (editor == nullptr || earlier == nullptr) {
         return;
@@ -293,7 +792,13 @@ void startTyping(std::vector<std::string> (*names)())
     // them and never frees the copies.
     el_wset(editor, EL_ADDFN, L"map-complete", L"complete a statement or a name", onTab);
     bind("^I", "map-complete");
-    bind("^R", "em-inc-search-prev");
+    el_wset(editor, EL_ADDFN, L"map-search", L"search back through the earlier lines", onSearch);
+    bind("^R", "map-search");
+    el_wset(editor, EL_ADDFN, L"map-show", L"show the line anew", onShow);
+    const std::wstring shown(1, showKey);
+    el_wset(editor, EL_BIND, shown.c_str(), L"map-show", nullptr);
+    el_set(editor, EL_GETCFN, readKey);
+    catchResize(false);
     bind("^W", "ed-delete-prev-word");
     bind("^U", "vi-kill-line-prev");
     // Home, End and Delete as the terminals in use send them.
@@ -313,12 +818,15 @@ Typed readTyped(const char* prompt, std::string& line)
         return readCookedLine(prompt, line);
     }
     prompted = prompt;
+    search = {};
+    keysAhead.clear();
+    showPending = false;
     int count = 0;
     const char* typed = el_gets(editor, &count);
     if (typed == nullptr) {
         if (count < 0 && interrupted != 0) {
             interrupted = 0;
-            std::cout << "^C\n";
+            std::fputs("^C\n", screenFile);
             return Typed::dropped;
         }
         history_end(earlier);
@@ -334,7 +842,7 @@ Typed readTyped(const char* prompt, std::string& line)
     if (line.find_first_not_of(" \t") != std::string::npos) {
         HistEvent event;
         ::history(earlier, &event, H_ENTER, line.c_str());
-        saveHistory();
+        saveLine(line);
     }
     return Typed::line;
 }
@@ -343,9 +851,9 @@ Typed readTyped(const char* prompt, std::string& line)
 
 const char* typingKeys()
 {
-    return "Keys: the terminal's own: Backspace, Ctrl-U and Ctrl-W; Ctrl-C drops the line;\n"
-           "Ctrl-D ends. This map-explore was built without libedit: no arrows, history\n"
-           "or Tab (see the README).\n";
+    return "Keys: the terminal's own: Backspace, Ctrl-U and Ctrl-W; Ctrl-C drops the\n"
+           "line; Ctrl-D ends. This map-explore was built without libedit: no arrows,\n"
+           "history or Tab (see the README).\n";
 }
 
 void startTyping(std::vector<std::string> (* /*names*/)())
@@ -364,9 +872,26 @@ Typed readTyped(const char* prompt, std::string& line)
 
 namespace {
 
+// The stream that the screen is, for the prompt; none when it is nowhere.
+std::ostream* promptStream()
+{
+    switch (chosenScreen) {
+    case Screen::standardOutput:
+        return &std::cout;
+    case Screen::standardError:
+        return &std::cerr;
+    default:
+        return nullptr;
+    }
+}
+
 Typed readCookedLine(const char* prompt, std::string& line)
 {
-    std::cout << prompt << std::flush;
+    std::ostream* shown = promptStream();
+    std::cout.flush();
+    if (shown != nullptr) {
+        *shown << prompt << std::flush;
+    }
     if (std::getline(std::cin, line)) {
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
@@ -378,7 +903,9 @@ Typed readCookedLine(const char* prompt, std::string& line)
         interrupted = 0;
         std::cin.clear();
         std::clearerr(stdin);
-        std::cout << '\n';
+        if (shown != nullptr) {
+            *shown << '\n';
+        }
         return Typed::dropped;
     }
     return Typed::end;
@@ -386,19 +913,11 @@ Typed readCookedLine(const char* prompt, std::string& line)
 
 } // namespace
 
-// A folder opens as a file does: libstdc++ then throws at its first read,
-// and libc++ reads it as empty, where only errno says why.
-bool readFile(const std::string& name, std::string& text)
+std::unique_ptr<std::istream> openFile(const std::string& name)
 {
-    std::ifstream file(name, std::ios::binary);
-    if (!file) {
-        return false;
+    auto file = std::make_unique<std::ifstream>(name, std::ios::binary);
+    if (!*file) {
+        return nullptr;
     }
-    errno = 0;
-    try {
-        text.assign(std::istreambuf_iterator<char>(file), {});
-    } catch (const std::ios_base::failure&) {
-        return false;
-    }
-    return errno != EISDIR;
+    return file;
 }

@@ -3,6 +3,9 @@
 // line.
 #pragma once
 
+#include <cstddef>
+#include <istream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,19 @@ enum class Input {
 };
 
 Input standardInput();
+
+// Where the learner sees the greeting, the prompts and the line as it is
+// typed: a terminal, never a file. Standard output when it is the terminal;
+// otherwise standard error when that is (as when the answers or --cpp's
+// program go to a file); otherwise nowhere, and the line is read unseen.
+enum class Screen { standardOutput, standardError, none };
+
+// Works out the screen, once, before startTyping; `outputIsTheProgram` for
+// --cpp, whose standard output is the program alone.
+Screen typingScreen(bool outputIsTheProgram);
+
+// The screen's width in columns, read afresh each time (80 when unknown).
+std::size_t screenColumns();
 
 // The keys that edit a line here, a few lines for help and --help, each
 // ending in a line end.
@@ -36,5 +52,6 @@ Typed readTyped(const char* prompt, std::string& line);
 // Whether standard error is a terminal, where a long run shows its progress.
 bool errorsToTerminal();
 
-// A whole file of statements, or false with the reason in errno.
-bool readFile(const std::string& name, std::string& text);
+// A file of statements opened to be read a line at a time, or nullptr with
+// the reason in errno.
+std::unique_ptr<std::istream> openFile(const std::string& name);

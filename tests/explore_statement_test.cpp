@@ -92,6 +92,7 @@ const std::vector<LineCase> lineCases{
     {"exit", Action::quit, "", '\0'},
     {"quit()", Action::quit, "", '\0'},
     {"exit();", Action::quit, "", '\0'},
+    {"help()", Action::help, "", '\0'},
 
     // Lines that are not understood.
     bad(";"),
@@ -107,7 +108,6 @@ const std::vector<LineCase> lineCases{
     bad("roster->size();"),
     bad("std::cout << roster.size();"),
     bad("roster.clear()."),
-    bad("help()"),
     bad("help me"),
     bad("HELP"),
     bad(R"(roster.find(X);)"),
@@ -260,6 +260,62 @@ TEST_P(RefusalPlace, PointsAtTheFirstByteNotUnderstood)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, RefusalPlace, testing::ValuesIn(placeCases));
+
+// On a terminal the caret may stand past the cut: under the whole line, or
+// under a window of it that fits the screen, around the byte.
+struct AroundCase {
+    std::string line;
+    std::size_t offset;
+    std::size_t columns;
+    std::string shown;
+    std::size_t caret;
+};
+
+std::ostream& operator<<(std::ostream& out, const AroundCase& aroundCase)
+{
+    return out << testing::PrintToString(aroundCase.line) << " in " << aroundCase.columns;
+}
+
+const std::string longLine
+    = R"(roster.insert_or_assign("Hanne Solberg Abcdefgh Ijklmn", 'Z') + roster.size();)";
+
+const std::vector<AroundCase> aroundCases{
+    // A line that fits is shown whole.
+    {"roster.szie();", 7, 40, "roster.szie();", 7},
+    {longLine, 62, 100, longLine, 62},
+    // A wider one is cut on either side with "...", the byte kept in view.
+    {longLine, 62, 39, "...defgh Ijklmn\", 'Z') + roster.siz...", 23},
+    {longLine, 0, 39, "roster.insert_or_assign(\"Hanne Solbe...", 0},
+    // From its start, cut on the right only, while the byte and a little
+    // after it fit: the caret then stands in the byte's own column.
+    {longLine, 62, 74, longLine.substr(0, 71) + "...", 62},
+    // The end of the line is a place too.
+    {"roster.size", 11, 40, "roster.size", 11},
+    // A byte shown as \xHH is never split by the cut.
+    {std::string(30, 'a') + "\x1B" + std::string(30, 'b'), 30, 20, "...aaaa\\x1Bbbbbb...", 7},
+};
+
+class CaretAround : public testing::TestWithParam<AroundCase> { };
+
+TEST_P(CaretAround, ShowsTheByteInAWindowThatFits)
+{
+    const AroundCase& around = GetParam();
+    const ShownAround shown = shownAround(around.columns, around.line, around.offset);
+    EXPECT_EQ(shown.text, around.shown);
+    EXPECT_EQ(shown.caret, around.caret);
+    EXPECT_LE(shown.text.size(), around.columns);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, CaretAround, testing::ValuesIn(aroundCases));
+
+TEST(CaretColumn, IsFoundPastTheSixtiethByteInTheWholeLine)
+{
+    const Statement statement = readStatement(longLine);
+    EXPECT_EQ(longLine[statement.at], '+');
+    EXPECT_EQ(shownColumn(longLine, statement.at), std::string::npos);
+    EXPECT_EQ(wholeLineColumn(longLine, statement.at), 62U);
+    EXPECT_EQ(wholeLineColumn("\x1Broster", 1), 4U);
+}
 
 struct CompletionCase {
     std::string before;

@@ -27,10 +27,10 @@ SESSION = [
 
 # A refused line names its reason; on the console a caret points at the
 # byte not understood, and from a pipe the line's number comes first.
-REFUSAL = "`roster.nope();`: `nope` is not a member that map-explore knows; type help"
+REFUSAL = "`nope` is not a member that map-explore knows; type help"
 REFUSED = {
-    False: ["map-explore: " + REFUSAL, " " * len("map-explore: `roster.") + "^"],
-    True: ["map-explore: line 3: " + REFUSAL],
+    False: [" " * len("roster> roster.") + "^", "map-explore: " + REFUSAL],
+    True: ["map-explore: line 3: `roster.nope();`: " + REFUSAL],
 }
 
 # Each way of giving it the keys: through the console itself, or through a

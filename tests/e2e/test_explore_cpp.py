@@ -27,8 +27,10 @@ def answers(output):
 
 def program_for(explore, statements):
     result = explore.run(["--cpp"], stdin=statements)
-    assert result.stderr == b""
-    assert result.returncode == 0
+    # A refused line is told of, and ends in status 1, as when it runs.
+    run = explore.run(stdin=statements)
+    assert result.stderr == run.stderr
+    assert result.returncode == run.returncode
     return result.stdout
 
 
@@ -80,7 +82,9 @@ def test_each_accepted_statement_is_written_as_typed_and_each_refused_one_as_a_c
     for typed in ['roster . find ( "Say \\"hi\\" \\\\o/" )', 'roster.try_emplace("Ines Roth", \'\\\\\')',
                   'roster.at("Milo Ferris") = \'A\'', "roster.clear();", "displayRoster();"]:
         assert typed in main, typed
-    assert '    // Refused by map-explore, not understood: roster.fnd("Bea Okon");\n' in main
+    assert ("    // Refused by map-explore: `fnd` is not a member"
+            " that map-explore knows; did you mean `find`?\n"
+            '    //   roster.fnd("Bea Okon");\n') in main
     assert "printHelp();" in main
     # Nothing after quit was read.
     assert main.rindex("roster.size()") < main.index("// quit")
@@ -143,3 +147,31 @@ def test_hostile_lines_still_give_a_program_with_map_explores_answers(
 def test_the_program_does_not_depend_on_how_the_lines_end(explore):
     lines = (HERE / "explore_session.txt").read_bytes()
     assert program_for(explore, lines) == program_for(explore, lines.replace(b"\n", b"\r\n"))
+
+
+@pytest.mark.parametrize("compiler", ["g++", "clang++"])
+def test_trailing_comments_trigraphs_and_refused_lines_give_a_program_that_compiles(
+        explore, request, compiler, tmp_path):
+    if explore.eol != b"\n":
+        pytest.skip("the program is compiled here, for this machine")
+    session = (HERE / "explore_cpp_hostile.txt").read_bytes()
+    # program_for checks that --cpp exits 1, as the refused lines make the run.
+    program = program_for(explore, session)
+    expected = explore.run(stdin=session)
+    assert expected.returncode == 1
+    printed = build_and_run(compiler, program, tmp_path)
+    if request.config.getoption("--library") == "libstdc++":
+        assert answers(printed) == answers(expected.stdout)
+    text = program.decode()
+    # Each learner's comment stays a comment after its statement.
+    assert "    printCount(roster.size()); // a trailing comment\n" in text
+    assert "    printGrade(roster[\"Q\"] = 'B'); // x\n" in text
+    # Each refused line's comment gives map-explore's own reason for it.
+    reasons = [line.split(": ", 2)[2] for line in expected.stderr.decode().splitlines()]
+    comments = [line.split("// Refused by map-explore: ", 1)[1] for line in text.splitlines()
+                if "// Refused by map-explore: " in line]
+    assert len(comments) == len(reasons) > 0
+    for comment, reason in zip(comments, reasons):
+        assert reason.endswith(comment), (reason, comment)
+    assert "a name holds at most 40 bytes; this one has 66" in comments
+    assert "line too long: a line holds at most 200 bytes" in comments

@@ -149,7 +149,8 @@ def test_tab_completes_a_form_and_a_name(screen):
     # More than one form fits: Tab completes what they share and lists them.
     keys.type("roster.in")
     keys.press("Tab")
-    keys.wait_for_end(["roster.insert({  roster.insert_or_assign(", PROMPT + "roster.insert"])
+    keys.wait_for_end(["roster.insert({" + " " * 11 + "roster.insert_or_assign(",
+                       PROMPT + "roster.insert"])
     keys.type('_')
     keys.press("Tab")
     keys.type('"Dar')
@@ -176,9 +177,8 @@ def test_ctrl_c_drops_the_line_and_keeps_the_map_and_ctrl_d_ends(screen):
     # A refusal on a terminal: the reason, and a caret under the byte.
     keys.type("roster.szie();")
     keys.enter("roster.szie();", [
-        "map-explore: `roster.szie();`: `szie` is not a member that map-explore knows;"
-        " did you mean `size`?",
-        " " * len("map-explore: `roster.") + "^"])
+        " " * len(PROMPT + "roster.") + "^",
+        "map-explore: `szie` is not a member that map-explore knows; did you mean `size`?"])
     assert ended(terminal) == 0
 
 
@@ -268,9 +268,273 @@ def test_help_at_a_terminal_names_the_keys_after_the_forms(screen):
     terminal.keys.wait_for_end([
         "displayRoster();", "help", "quit",
         "moves: after a statement that attaches or removes a node, how the tree rebalanced",
-        "Keys: Left, Right, Home, End, Ctrl-A, Ctrl-E, Backspace, Delete, Ctrl-K, Ctrl-U and",
-        "Ctrl-W edit the line; Up and Down go through earlier lines, Ctrl-R searches them;",
-        "Tab completes a statement or a name; Ctrl-L clears the screen; Ctrl-C drops the",
-        "line; Ctrl-D ends.",
+        "Keys: Left, Right, Home, End, Ctrl-A, Ctrl-E, Backspace, Delete, Ctrl-K,",
+        "Ctrl-U and Ctrl-W edit the line; Up and Down go through earlier lines; Ctrl-R",
+        "searches them, and Ctrl-G gives the line back; Tab completes a statement or a",
+        "name; Ctrl-L clears the screen; Ctrl-C drops the line; Ctrl-D ends.",
         "map-explore --help shows the options.",
         PROMPT.rstrip()])
+
+
+def test_ctrl_r_finds_a_line_to_edit_and_ctrl_g_gives_the_line_back(screen):
+    terminal = screen()
+    keys = terminal.keys
+    # count walks the same way down in libstdc++ and libc++.
+    keys.type('roster.count("Bea Okon");')
+    keys.enter('roster.count("Bea Okon");', ["1", compared("Milo Ferris", "Hanne Solberg",
+                                                          "Bea Okon")])
+    keys.type("roster.size();")
+    keys.enter("roster.size();", ["6"])
+    # The search says what it is, as bash's and python3's do.
+    keys.press("C-r")
+    keys.type("Okon")
+    keys.wait_for_end(["(reverse-i-search)`Okon': roster.count(\"Bea Okon\");"])
+    # Left leaves it with the line found, the cursor one before the match.
+    keys.press("Left")
+    keys.wait_for_end([PROMPT + 'roster.count("Bea Okon");'])
+    keys.type("X")
+    keys.press("Enter")
+    # The line found ran with the X typed inside it: no such name.
+    deadline = time.monotonic() + terminal.lesson.patience.output
+    ran = [PROMPT + 'roster.count("BeaX Okon");', "0"]
+    shown = terminal.screen()
+    while not any(shown[n:n + 2] == ran for n in range(len(shown))):
+        assert time.monotonic() < deadline, shown
+        time.sleep(0.05)
+        shown = terminal.screen()
+    # Ctrl-G gives back the line as it was before the search.
+    keys.type("roster.em")
+    keys.press("C-r")
+    keys.type("size")
+    keys.wait_for_end(["(reverse-i-search)`size': roster.size();"])
+    keys.press("C-g")
+    keys.wait_for_end([PROMPT + "roster.em"])
+    # Nothing found: the search says so, still showing the last line that
+    # held what was typed so far; Esc keeps that line to edit.
+    keys.press("C-u", "C-r")
+    keys.type("nowhere")
+    keys.wait_for_end(["(failed reverse-i-search)`nowhere': roster.count(\"BeaX Okon\");"])
+    keys.press("Escape")
+    keys.wait_for_end([PROMPT + 'roster.count("BeaX Okon");'])
+    keys.press("C-e", "C-u")
+    keys.wait_for_end([PROMPT.rstrip()])
+    assert ended(terminal) == 0
+
+
+def fill_roster(keys, count):
+    for number in range(count):
+        keys.type(f'roster["Student Number {number:02d}"] = \'C\'')
+        keys.press("Enter")
+    keys.type("roster.size();")
+    keys.enter("roster.size();", ["100"])
+
+
+@pytest.mark.parametrize("columns", [40, 80])
+def test_tab_lists_its_choices_in_columns_that_fit_and_asks_past_a_screenful(screen, columns):
+    terminal = screen()
+    terminal.tmux("resize-window", "-x", str(columns), "-y", "24")
+    keys = terminal.keys
+    keys.press("C-l")
+    keys.type("roster.")
+    keys.press("Tab")
+    keys.wait_for_end([PROMPT + "roster."])
+    forms = ["roster.at(", "roster.clear();", "roster.count(", "roster.emplace(",
+             "roster.empty();", "roster.erase(", "roster.find(", "roster.insert({",
+             "roster.insert_or_assign(", "roster.lower_bound(", "roster.size();",
+             "roster.try_emplace(", "roster.upper_bound("]
+    rows = terminal.screen()[1:-1]
+    # Each row holds whole choices only, and all of them are there, in order
+    # down each column.
+    listed = [choice for row in rows for choice in row.split()]
+    assert sorted(listed) == forms, rows
+    assert all(len(row) <= columns for row in rows)
+    assert [row.split()[0] for row in rows] == forms[:len(rows)]
+
+    keys.press("C-u")
+    fill_roster(keys, 94)
+    keys.press("C-l")
+    keys.type('roster.find("')
+    keys.press("Tab")
+    keys.wait_for_end([PROMPT + 'roster.find("', "Display all 100 possibilities? (y or n)"])
+    keys.type("y")
+    keys.wait_for_end([PROMPT + 'roster.find("'])
+    names = {f"Student Number {n:02d}" for n in range(94)} | {
+        "Tessa Quill", "Bea Okon", "Milo Ferris", "Hanne Solberg", "Kwame Ito", "Dario Venn"}
+    shown = terminal.screen()[:-1]
+    question = "Display all 100 possibilities? (y or n)"
+    rows = shown[shown.index(question) + 1:] if question in shown else shown
+    # No name is split across rows: each row is whole names, two spaces apart.
+    for row in rows:
+        assert all(part.strip() in names for part in row.split("  ") if part.strip()), row
+    assert rows[-1].split("  ")[-1].strip() == "Tessa Quill"
+    # Any key but y shows nothing.
+    keys.press("Tab")
+    keys.wait_for_end(["Display all 100 possibilities? (y or n)"])
+    keys.type("n")
+    keys.wait_for_end(["Display all 100 possibilities? (y or n)", PROMPT + 'roster.find("'])
+
+
+# 80 bytes, the + at byte 64.
+LONG = "roster.insert_or_assign(\"Hanne Solberg Abcdefgh Ijklmnop\", 'Z') + roster.size();"
+
+
+@pytest.mark.parametrize("columns", [100, 80, 40])
+def test_the_caret_stands_under_the_byte_past_the_sixtieth(screen, columns):
+    terminal = screen()
+    terminal.tmux("resize-window", "-x", str(columns), "-y", "24")
+    keys = terminal.keys
+    keys.press("C-l")
+    keys.type(LONG)
+    keys.press("Enter")
+    reason = "map-explore: `+` after a whole statement: a statement ends at `;`"
+    keys.wait_for_end([reason[:columns]] + ([reason[columns:]] if len(reason) > columns else [])
+                      + [PROMPT.rstrip()])
+    rows = terminal.screen()
+    caret = next(row for row in rows if row.strip() == "^")
+    above = rows[rows.index(caret) - 1]
+    # Under the typed line when it fits a row, under a copy of it otherwise:
+    # at 80 columns its start, the + in its own column.
+    assert len(LONG) == 80 and LONG.index("+") == 64
+    if columns == 100:
+        assert above == PROMPT + LONG
+    else:
+        assert len(above) < columns and "+ roster" in above
+    if columns == 80:
+        assert len(caret) - 1 == 64 and above.startswith("roster.insert_or_assign(")
+    assert above[len(caret) - 1] == "+"
+
+
+def test_the_line_is_drawn_anew_when_the_window_narrows(screen):
+    terminal = screen()
+    terminal.tmux("resize-window", "-x", "80", "-y", "24")
+    keys = terminal.keys
+    line = "roster.insert_or_assign(\"Hanne Solberg\", 'Z'); // a long line to wrap around it"
+    keys.type(line)
+    keys.wait_for_end([(PROMPT + line)[:80], (PROMPT + line)[80:]])
+    terminal.tmux("resize-window", "-x", "40", "-y", "12")
+    whole = PROMPT + line
+    keys.wait_for_end([whole[n:n + 40] for n in range(0, len(whole), 40)])
+    keys.press("Enter")
+    deadline = time.monotonic() + terminal.lesson.patience.output
+    while "{{\"Hanne Solberg\", 'Z'}, false}" not in terminal.screen():
+        assert time.monotonic() < deadline, terminal.screen()
+        time.sleep(0.05)
+
+
+def test_with_the_answers_in_a_pipe_the_line_is_still_edited(explore, tmp_path):
+    if shutil.which("tmux") is None:
+        pytest.fail("tmux is not installed (Debian package tmux)")
+    if not explore.native:
+        pytest.skip("libedit's keys are tested natively")
+    # The answers go through `cat`; the greeting, the prompt and the line
+    # being edited go to the terminal on standard error.
+    terminal = Terminal(Run(explore, tmp_path / "state"), tmp_path, "xterm-256color",
+                        piped=True, shell="bash")
+    try:
+        terminal.keys = Keys(terminal)
+        terminal.keys.wait_for_end([GREETING, PROMPT.rstrip()])
+        # The answers come through `cat` in their own time, maybe after the
+        # next prompt: only their count is waited for.
+        def answers():
+            return sum(row.endswith("6") for row in terminal.screen()[1:])
+        terminal.keys.type("roster.size();")
+        terminal.keys.press("Enter")
+        deadline = time.monotonic() + terminal.lesson.patience.output
+        while answers() < 1 and time.monotonic() < deadline:
+            time.sleep(0.05)
+        # Up recalls the line: editing works with the output in a pipe.
+        terminal.keys.press("Up", "Enter")
+        while answers() < 2 and time.monotonic() < deadline:
+            time.sleep(0.05)
+        assert answers() == 2, terminal.screen()
+        assert ended(terminal) == 0
+    finally:
+        terminal.close()
+
+
+def test_two_sessions_at_once_keep_both_sessions_lines(screen, tmp_path):
+    first = screen()
+    second = screen()
+    first.keys.type("roster.size();")
+    first.keys.enter("roster.size();", ["6"])
+    second.keys.type("roster.empty();")
+    second.keys.enter("roster.empty();", ["false"])
+    first.keys.type('roster.count("Bea Okon");')
+    first.keys.enter('roster.count("Bea Okon");', ["1", compared("Milo Ferris", "Hanne Solberg",
+                                                                "Bea Okon")])
+    # The one that started first ends last: the other's line is kept.
+    assert ended(second) == 0
+    assert ended(first) == 0
+    kept = (tmp_path / "state/map-explore/history").read_text().splitlines()
+    assert kept == ["_HiStOrY_V2_", "roster.size();", "roster.empty();",
+                    'roster.count("Bea\\040Okon");']
+    third = screen()
+    third.keys.press("Up", "Up")
+    third.keys.enter("roster.empty();", ["false"])
+
+
+class Homeless:
+    """map-explore with neither HOME nor XDG_STATE_HOME: nowhere to keep a history."""
+
+    def __init__(self, explore):
+        self.command = ["env", "-u", "HOME", "-u", "XDG_STATE_HOME", "LANG=C.UTF-8"
+                        ] + explore.command
+        self.patience = explore.patience
+
+
+def test_without_a_home_the_history_says_once_that_it_is_not_kept(explore, tmp_path):
+    if shutil.which("tmux") is None:
+        pytest.fail("tmux is not installed (Debian package tmux)")
+    if not explore.native:
+        pytest.skip("libedit's history is tested natively")
+    terminal = Terminal(Homeless(explore), tmp_path, "xterm-256color", piped=False, shell="bash")
+    try:
+        terminal.keys = Keys(terminal)
+        terminal.keys.wait_for_end([GREETING, PROMPT.rstrip()])
+        terminal.keys.type("roster.size();")
+        terminal.keys.enter("roster.size();", ["6"])
+        terminal.keys.type("roster.size();")
+        terminal.keys.enter("roster.size();", ["6"])
+        shown = terminal.screen()
+        assert shown[0] == ("map-explore: neither XDG_STATE_HOME nor HOME names a folder;"
+                            " the history is not kept")
+        assert "".join(shown).count("the history is not kept") == 1
+        assert ended(terminal) == 0
+    finally:
+        terminal.close()
+
+
+class CppToFile:
+    """map-explore --cpp at a terminal, its program written to a file."""
+
+    def __init__(self, explore, state, program):
+        self.command = (["env", "LANG=C.UTF-8", f"XDG_STATE_HOME={state}", "sh", "-c",
+                         'exec "$@" --cpp > "$0"', str(program)] + explore.command)
+        self.patience = explore.patience
+
+
+def test_cpp_at_a_terminal_greets_prompts_and_refuses_on_the_terminal(explore, tmp_path):
+    if shutil.which("tmux") is None:
+        pytest.fail("tmux is not installed (Debian package tmux)")
+    if not explore.native:
+        pytest.skip("libedit's keys are tested natively")
+    program = tmp_path / "roster-session.cpp"
+    terminal = Terminal(CppToFile(explore, tmp_path / "state", program), tmp_path,
+                        "xterm-256color", piped=False, shell="bash")
+    try:
+        keys = terminal.keys = Keys(terminal)
+        keys.wait_for_end([GREETING, PROMPT.rstrip()])
+        keys.type("roster.size();")
+        keys.press("Enter")
+        keys.type("roster.szie();")
+        keys.press("Enter")
+        keys.wait_for_end([PROMPT + "roster.szie();", " " * len(PROMPT + "roster.") + "^",
+                           "map-explore: `szie` is not a member that map-explore knows;"
+                           " did you mean `size`?", PROMPT.rstrip()])
+        assert ended(terminal) == 0
+    finally:
+        terminal.close()
+    written = program.read_text()
+    assert "    printCount(roster.size());\n" in written
+    assert "    //   roster.szie();\n" in written
+    assert "roster> " not in written and "map-explore: the lesson's" not in written

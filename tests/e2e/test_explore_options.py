@@ -2,6 +2,11 @@
 statement files named on the command line, and the exit statuses, the same
 natively and for the exe under Wine."""
 
+import os
+import subprocess
+import time
+from pathlib import Path
+
 import pytest
 
 
@@ -56,9 +61,9 @@ FILE_CASES = {
     "quit in a file ends the program": (
         {"first.txt": b"roster.size();\nquit\nroster.clear();\n", "second.txt": b"roster.size();\n"},
         ["first.txt", "second.txt"], [b"6"], [], 0),
-    "a missing file ends the program": (
+    "a missing file is told of and the next still run": (
         {"first.txt": b"roster.size();\n"},
-        ["first.txt", "missing.txt", "first.txt"], [b"6"],
+        ["first.txt", "missing.txt", "first.txt"], [b"6", b"6"],
         [b"map-explore: missing.txt: No such file or directory"], 1),
     "a name after -- is a file": (
         {"-x.txt": b"roster.size();\n"}, ["--", "-x.txt"], [b"6"], [], 0),
@@ -89,3 +94,95 @@ def test_a_folder_given_as_a_file_is_one_line_and_status_1(explore, tmp_path):
     assert len(said) == 2 and said[1] == b"", said
     assert said[0].startswith(b"map-explore: folder: ")
     assert result.returncode == 1
+
+
+FULL = Path("/dev/full")
+BOM = b"\xef\xbb\xbf"
+
+# Each option and status as the manual gives them: the arguments, the input
+# (a file of that name is written when the arguments name one), where the
+# output goes, the first line of what it writes, its one line of error (a
+# start of it) and its status.
+OPTION_CASES = {
+    "-h is --help": (["-h"], b"", None, b"Usage: map-explore [FILE]...", b"", 0),
+    "- reads standard input": (["-"], b"roster.size();\n", None, b"6", b"", 0),
+    "- between files": (["first.txt", "-"], b"roster.empty();\n", None, b"6", b"", 0),
+    "- with a refused line": (["-"], b"roster.szie();\n", None, b"",
+                              b"map-explore: line 1: `roster.szie();`", 1),
+    "--help into a full disk": (["--help"], b"", FULL, None,
+                                b"map-explore: write error: ", 1),
+    "--version into a full disk": (["--version"], b"", FULL, None,
+                                   b"map-explore: write error: ", 1),
+    "answers into a full disk": ([], b"roster.size();\n", FULL, None,
+                                 b"map-explore: write error: ", 1),
+    "--cpp into a full disk": (["--cpp"], b"roster.size();\n", FULL, None,
+                               b"map-explore: write error: ", 1),
+    "--cpp with a refused line": (["--cpp"], b"roster.szie();\n", None,
+                                  b"// roster-session.cpp: a session of map-explore, the lesson's"
+                                  b" roster with", b"map-explore: line 1: `roster.szie();`", 1),
+    "--cpp of a missing file": (["--cpp", "missing.txt", "first.txt"], b"", None,
+                                b"// roster-session.cpp: a session of map-explore, the lesson's"
+                                b" roster with", b"map-explore: missing.txt: ", 1),
+    "a byte-order mark that starts a file": (["bom.txt"], b"", None, b"6", b"", 0),
+    "a byte-order mark that starts the input": ([], BOM + b"roster.size();\n", None, b"6", b"",
+                                                 0),
+    "a byte-order mark on a later line": ([], b"\nroster.size();" + BOM + b"\n", None, b"",
+                                          b"map-explore: line 2: ", 1),
+}
+
+
+@pytest.mark.parametrize("args, stdin, output, first, error, status", OPTION_CASES.values(),
+                         ids=OPTION_CASES.keys())
+def test_options_and_statuses(explore, tmp_path, args, stdin, output, first, error, status):
+    if output == FULL and not explore.native:
+        pytest.skip("/dev/full is this machine's")
+    (tmp_path / "first.txt").write_bytes(b"roster.size();\n")
+    (tmp_path / "bom.txt").write_bytes(BOM + b"roster.size();\n")
+    popen = {"stdout": output} if output else {}
+    result = explore.run(args, stdin=stdin, cwd=tmp_path, **popen)
+    if first is not None:
+        assert lines(explore, result.stdout)[0] == first
+    said = lines(explore, result.stderr)
+    if error:
+        assert len(said) == 2 and said[0].startswith(error), said
+    else:
+        assert said == [b""]
+    assert result.returncode == status
+
+
+def test_help_fits_80_columns(explore):
+    shown = lines(explore, explore.run(["--help"]).stdout)
+    assert [line for line in shown if len(line) > 80] == []
+
+
+@pytest.mark.parametrize("args", [[], ["--cpp"]], ids=["run", "--cpp"])
+def test_a_200_mb_line_in_a_file_costs_no_more_memory_than_a_short_one(explore, tmp_path, args):
+    if not explore.native:
+        pytest.skip("the resident memory is measured natively")
+    big = tmp_path / "big.txt"
+    with open(big, "wb") as file:
+        file.write(b"roster.size();\n")
+        chunk = b"x" * (1 << 20)
+        for _ in range(200):
+            file.write(chunk)
+        file.write(b"\nroster.size();\n")
+    process = subprocess.Popen(explore.command + args + [str(big)], stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE)
+    # The peak resident memory of the program itself, as Linux keeps it,
+    # read until the program ends (its high-water mark only ever grows).
+    peak = 0
+    while process.poll() is None:
+        try:
+            status = Path(f"/proc/{process.pid}/status").read_text()
+        except OSError:
+            break
+        for line in status.splitlines():
+            if line.startswith("VmHWM:"):
+                peak = max(peak, int(line.split()[1]))
+        time.sleep(0.01)
+    said = process.stderr.read()
+    process.wait()
+    assert said == b"map-explore: " + str(big).encode() + (
+        b":2: line too long: a line holds at most 200 bytes\n")
+    assert process.returncode == 1
+    assert 0 < peak <= 16 * 1024, f"{peak} kB resident"

@@ -118,6 +118,41 @@ def test_a_bad_line_is_refused_in_one_line_with_its_reason_and_changes_nothing(
     assert result.returncode == 1
 
 
+# Habits from other languages and from slides, each refused with the fault
+# it really is: the line, and the reason.
+HABITS = {
+    "a name in single quotes": (b"roster['Bea Okon'];",
+                                b"a name goes in double quotes; single quotes hold a grade"),
+    "== after a statement": (b"roster[\"Bea Okon\"] == 'A';",
+                             b"`==` after a whole statement: a statement ends at `;`"),
+    "+ after a statement": (b"roster.count(\"Bea Okon\") + roster.size();",
+                            b"`+` after a whole statement: a statement ends at `;`"),
+    "curly quotes": ("roster.erase(\u201cBea Okon\u201d);".encode(),
+                     "`\u201c` is a curly quote: use straight quotes".encode()),
+    "a curly single quote": ("roster[\"Bea Okon\"] = \u2018A\u2019;".encode(),
+                             "`\u2018` is a curly quote: use straight quotes".encode()),
+    ";;": (b"roster.size();;", b"`;;` makes an empty statement: one `;` ends a statement"),
+    "two statements": (b"roster.size(); roster.empty();", b"one statement a line"),
+    "QUIT": (b"QUIT", b"`QUIT`: C++ tells capitals from small letters; did you mean `quit`?"),
+    "Roster": (b"Roster.size();",
+               b"`Roster`: C++ tells capitals from small letters; did you mean `roster`?"),
+    "a bare roster": (b"roster", b"`roster` alone is the map: try displayRoster(); or roster.size();"),
+    "a grade of two characters": (b"roster[\"Bea Okon\"] = 'AB';", ONE_GRADE),
+    "a comment of C's kind": (b"roster.size(); /* the size */",
+                              b"map-explore takes `//` comments, to the end of the line, not `/*`"),
+    "at() with a name for a grade": (b'roster.at("Bea Okon") = "A";',
+                                     b"expected a grade in single quotes, such as 'A'"),
+}
+
+
+@pytest.mark.parametrize("line, reason", HABITS.values(), ids=HABITS.keys())
+def test_a_habit_from_elsewhere_is_refused_with_the_real_fault(explore, line, reason):
+    result = explore.run(stdin=b"roster.size();\n" + line + b"\ndisplayRoster();\n")
+    assert result.stderr == text(explore, refused(2, line, reason))
+    assert result.stdout == text(explore, b"6\n" + LIST_ADDED.encode())
+    assert result.returncode == 1
+
+
 # Lines that are no error: they do nothing, or end the program as quit does.
 # Each is put between two roster.size(); the answers leave out the lines
 # that name what a search compared and how the tree rebalanced.
@@ -131,6 +166,14 @@ QUIET_LINES = {
     "quit()": (b"quit();", [b"6"]),
     "exit()": (b"exit()", [b"6"]),
 }
+
+
+def test_help_with_brackets_is_help_as_at_pythons_prompt(explore):
+    result = explore.run(stdin=b"help()\n")
+    assert result.stdout == explore.run(stdin=b"help\n").stdout
+    assert b"roster.find(" in result.stdout
+    assert result.stderr == b""
+    assert result.returncode == 0
 
 
 @pytest.mark.parametrize("line, answers", QUIET_LINES.values(), ids=QUIET_LINES.keys())

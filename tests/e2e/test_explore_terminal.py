@@ -62,18 +62,42 @@ def test_a_terminal_gets_a_greeting_and_a_prompt_before_each_line(terminal):
     assert terminal.process.stderr.read() == b""
 
 
-def test_the_prompt_follows_standard_input_not_the_output(explore):
+def read_all(main):
+    shown = b""
+    while True:
+        try:
+            chunk = os.read(main, 4096)
+        except OSError:
+            return shown
+        if not chunk:
+            return shown
+        shown += chunk
+
+
+# The greeting and the prompts go to the terminal only: to standard output
+# when it is the terminal, else to standard error when that is, else nowhere.
+# The answers always go to standard output.
+@pytest.mark.parametrize("screen", ["standard error", "nowhere"])
+def test_the_prompt_goes_to_the_terminal_not_into_the_output(explore, screen):
     main, side = os.openpty()
     try:
         process = subprocess.Popen(
-            explore.command, stdin=side, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        os.write(main, b"roster.size();\n\x04")
+            explore.command, stdin=side, stdout=subprocess.PIPE,
+            stderr=side if screen == "standard error" else subprocess.PIPE)
+        os.write(main, b"roster.size();\n")
+        time.sleep(0.3)
+        os.write(main, b"\x04")
         stdout, stderr = process.communicate(timeout=explore.patience.run)
-    finally:
         os.close(side)
+        side = None
+        shown = read_all(main)
+    finally:
+        if side is not None:
+            os.close(side)
         os.close(main)
-    # Without a terminal for its output there is no line editing: the prompt
-    # and the answers are the output's only bytes.
-    assert stdout == GREETING + b"\n" + PROMPT + b"6\n" + PROMPT + b"\n"
-    assert stderr == b""
+    assert stdout == b"6\n"
+    if screen == "standard error":
+        assert GREETING in shown and PROMPT in shown
+    else:
+        assert stderr == b""
     assert process.returncode == 0

@@ -119,3 +119,39 @@ def test_make_explore_links_libedit_only_when_it_is_there(project, tmp_path, lib
                              check=True).stdout
     assert ("libedit.so" in dynamic) == libedit
     assert (b"-DMAP_EXPLORE_LIBEDIT -ledit" in result.stdout) == libedit
+
+
+def test_make_explore_builds_anew_when_libedit_comes_or_goes(project, tmp_path):
+    assert os.path.exists("/usr/include/histedit.h"), "this machine needs libedit-dev to test with"
+    hidden = tmp_path / "no-libedit"
+    hidden.mkdir()
+    (hidden / "histedit.h").write_text("#error no libedit here\n")
+    path = machine_path(tmp_path / "bin")
+    compiler = tmp_path / "bin" / "c++"
+    program = project / "build" / "run" / "map-explore"
+
+    def build(libedit):
+        extra = "" if libedit else f" -I{hidden}"
+        compiler.write_text(f'#!/bin/sh\nexec {shutil.which("g++")}{extra} "$@"\n')
+        compiler.chmod(0o755)
+        result = make_run(project, path, "explore", b"roster.size();\n")
+        assert result.returncode == 0, result.stderr.decode(errors="replace")
+        dynamic = subprocess.run(["readelf", "-d", program], capture_output=True, text=True,
+                                 check=True).stdout
+        return result.stdout, "libedit.so" in dynamic
+
+    said, linked = build(libedit=False)
+    assert not linked
+    # One line says how to get line editing.
+    told = [line for line in said.split(b"\n") if b"without line editing" in line]
+    assert len(told) == 1 and b"libedit-dev" in told[0]
+    # libedit installed: the same sources, built anew with it.
+    said, linked = build(libedit=True)
+    assert linked
+    assert b"without line editing" not in said
+    # Nothing changed: nothing is built.
+    said, linked = build(libedit=True)
+    assert linked and b"-o build/run/map-explore" not in said
+    # libedit gone again: built anew without it.
+    said, linked = build(libedit=False)
+    assert not linked

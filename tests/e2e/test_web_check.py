@@ -107,15 +107,19 @@ def json_tree_lines(tree):
 def module_replay(driver, statements):
     """The statements typed into a fresh run of the page's own map-explore
     module (explore-run.js), apart from the round: its tree at the start and
-    its answer to each, { tree, out, compared, moves }."""
+    its answer to each, { tree, out, compared, moves }, from the program's
+    record of it."""
     found = driver.execute_async_script(
         "const done = arguments[arguments.length - 1];"
         "import(new URL('explore-run.js', document.baseURI).href).then(async (run) => {"
         "  const program = await run.startExplorer({terminal: {write() {}}}, () => {});"
         "  const answers = [];"
-        "  for (const line of arguments[0]) { answers.push(await program.run(line)); }"
+        "  for (const line of arguments[0]) {"
+        "    const { out, record } = await program.run(line);"
+        "    answers.push({ out, tree: record.after, compared: record.compared, moves: record });"
+        "  }"
         "  await program.run('quit');"
-        "  done(JSON.stringify({start: program.tree, answers}));"
+        "  done(JSON.stringify({start: program.record.after, answers}));"
         "}).catch((error) => done(JSON.stringify({error: String(error)})));", statements)
     found = json.loads(found)
     assert "error" not in found, found

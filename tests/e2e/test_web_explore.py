@@ -180,7 +180,8 @@ def test_each_statement_draws_libstdcxx_tree_and_marks_the_names_compared(page, 
         if lines:
             assert f"{len(lines)} {'entry' if len(lines) == 1 else 'entries'}, height " \
                 in caption
-            assert f"the search compared {len(compared)} name" in caption
+            # "compared" only after a statement whose search compared names.
+            assert (f"the search compared {len(compared)} name" in caption) == bool(compared)
         assert said[-1] == caption, "the caption is announced with the answer"
         assert explorer.step() == (number, number)
 

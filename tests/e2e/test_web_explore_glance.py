@@ -130,6 +130,7 @@ def test_the_answer_the_caption_and_the_node_are_in_view_after_each_statement(
     for statement, how in STATEMENTS:
         before = tree(browser)
         run(page, statement, how)
+        explorer.settle()
         settled(browser)
         after = tree(browser)
         key = node_of_interest(before, after, compared(browser), statement)
@@ -139,7 +140,11 @@ def test_the_answer_the_caption_and_the_node_are_in_view_after_each_statement(
         where = f"{statement} ({how})"
         if answer is not None:
             assert shape["answer"] and inside(shape["answer"], shape["window"]), where
-        assert inside(shape["caption"], shape["window"]), where
+        # The caption whole, or on a phone, where a caption that says a
+        # move's sentence may not fit with the tree, at least its first line.
+        caption = shape["caption"] if metrics is DESKTOP else dict(
+            shape["caption"], bottom=shape["caption"]["top"] + 24)
+        assert inside(caption, shape["window"]), where
         if key is not None:
             assert shape["node"], where
             assert inside(shape["node"], shape["window"]), where

@@ -198,9 +198,11 @@ def test_download_as_cpp_gives_map_explores_program_byte_for_byte(page, native_e
     while not file.exists() and time.monotonic() < deadline:
         time.sleep(0.05)
     stdin = "".join(f"{line}\n" for line in session).encode()
-    expected = subprocess.run([str(native_explore), "--cpp"], input=stdin, capture_output=True,
-                              check=True, timeout=20).stdout
-    assert file.read_bytes() == expected
+    written = subprocess.run([str(native_explore), "--cpp"], input=stdin, capture_output=True,
+                             check=False, timeout=20)
+    # Its refused line, roster.fnd, makes --cpp's status 1, as when it runs.
+    assert written.returncode == 1
+    assert file.read_bytes() == written.stdout
     # And it prints the program's answers, less what the noting comparator adds.
     built = subprocess.run(["g++", "-std=c++17", "-Wall", "-Wextra", "-Werror", "-o",
                             str(tmp_path / "session"), str(file)], capture_output=True,

@@ -268,12 +268,11 @@ def test_the_moves_play_once_then_rest_at_the_maps_tree_and_are_said_once(page):
         replay = apply(replay, move, grades)
     assert drawn(page.driver)[0] == written(replay)
     assert replay["Hanne Solberg"]["side"] == "root"
-    # Each move says its textbook case.
+    # Each move says, in a sentence of its own, what it did and why.
     lines = [move["line"] for move in moves]
-    assert "Ada Ash's parent Abe Zed and its uncle Dario Venn are both red, so the red " \
-        "moves up to Bea Okon" in lines[1]
-    assert "Bea Okon's parent Hanne Solberg is red but its uncle Tessa Quill is black, so " \
-        "the tree turns right at Milo Ferris" in lines[6]
+    assert "Ada Ash and its parent Abe Zed are both red, and so is its uncle Dario Venn" \
+        in lines[1]
+    assert len({line[len(move["text"]):] for line, move in zip(lines, moves)}) == 7
     # Said once, in words: every move with its sentence, not the program's line.
     said = explorer.said_lines()
     assert said.count("How the tree got there, in 7 moves:") == 1
@@ -389,23 +388,24 @@ def test_moves_in_each_engine(any_page):
     check_each_move(any_page, abe, after, moves, ADA)
 
 
-def test_moves_that_do_not_end_at_the_maps_tree_are_not_shown(page, calm):
-    """The page's own check, in the page's module: moves whose last tree is
-    not the tree read from the map after the statement (here one color
-    differs) are refused, and the moves' box, drawn into parts of the test's
-    own as a reuse would give them, says why and lists none."""
+def test_moves_the_program_could_not_check_are_not_shown_and_it_says_why(page, calm):
+    """Moves whose last tree is not the tree read from the map are refused by
+    the program, whose record then says why: the moves' box, drawn into parts
+    of the test's own as a reuse would give them, shows that line and lists
+    none, after a statement whose moves it listed."""
     explorer = Explorer(page)
     explorer.open()
     shown = page.driver.execute_async_script("""
         const done = arguments[arguments.length - 1];
-        import('./explore-moves.js').then(function ({ checkedMoves, movesInWords, offerMoves }) {
-          const record = { before: { root: null }, moves: [
-            { move: 'attach', at: 'Abe Zed', parent: '', side: 'root', text: 'attach "Abe Zed" as root',
-              case: 'attach', names: {}, tree: { root: { key: 'Abe Zed', grade: 'C', color: 'red',
-                                                          left: null, right: null } } }] };
-          const good = checkedMoves(record, record.moves[0].tree);
-          const wrong = checkedMoves(record, { root: { key: 'Abe Zed', grade: 'C', color: 'black',
-                                                       left: null, right: null } });
+        import('./explore-moves.js').then(function ({ movesInWords, offerMoves }) {
+          const tree = { root: { key: 'Abe Zed', grade: 'C', gradeLiteral: "'C'", color: 'black',
+                                 left: null, right: null } };
+          const good = { before: { root: null }, after: tree, unchecked: '', compared: [],
+                         moves: [{ move: 'attach', at: 'Abe Zed', parent: null, side: 'root',
+                                   text: 'attach "Abe Zed" as root', says: 'Abe Zed is the root.',
+                                   case: 'attach', names: {}, tree }] };
+          const why = "worked out from the tree before, they do not give the map's own tree after";
+          const wrong = { ...good, moves: [], unchecked: why };
           const box = document.createElement('section');
           box.innerHTML = '<figure><div><svg></svg></div><figcaption></figcaption><ul></ul>' +
             '</figure><span></span><button></button><button></button><button></button>' +
@@ -416,11 +416,10 @@ def test_moves_that_do_not_end_at_the_maps_tree_are_not_shown(page, calm):
                           position: box.querySelector('span'), back, forward, play,
                           note: box.querySelector('p') };
           const view = offerMoves(parts);
-          const first = view.show(good, good.moves[0].tree, { compared: [] });
+          const first = view.show(good, { caption: 'Abe Zed was inserted.', compared: [] });
           const listedGood = parts.list.children.length;
-          const refused = view.show(wrong, { root: null }, { compared: [] });
-          const result = { good: good === record, wrong, words: movesInWords(wrong),
-                           listedGood, drawnGood: first !== null,
+          const refused = view.show(wrong, { caption: '', compared: [] });
+          const result = { words: movesInWords(wrong), listedGood, drawnGood: first !== null,
                            refused: refused === null, listed: parts.list.children.length,
                            note: parts.note.hidden ? null : parts.note.textContent,
                            buttons: [back.hidden, forward.hidden, play.hidden] };
@@ -428,9 +427,8 @@ def test_moves_that_do_not_end_at_the_maps_tree_are_not_shown(page, calm):
           done(result);
         });
     """)
-    assert shown["good"] and shown["listedGood"] == 1 and shown["drawnGood"]
+    assert shown["listedGood"] == 1 and shown["drawnGood"]
     why = "worked out from the tree before, they do not give the map's own tree after"
-    assert shown["wrong"] == {"unchecked": why}
     assert shown["words"] == [f"The moves are not shown: {why}."]
     assert shown["refused"] and shown["listed"] == 0
     assert shown["note"] == f"The moves are not shown: {why}."

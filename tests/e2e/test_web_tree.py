@@ -52,7 +52,8 @@ def test_the_tree_drawn_at_each_pause_is_the_maps_own(page):
         assert drawn_tree(page) == trees[index], f"the tree at screen {index}"
         caption = page.driver.find_element(page.by.CSS_SELECTOR, "#tree figcaption").text
         if index == 1:
-            assert caption == "6 entries, height 4: finding any name compares at most 4 names."
+            assert caption.startswith(
+                "6 entries, height 4: finding any name compares at most 4 names. ")
             ran = ran_lines(page)
             assert "roster[\"Dario Venn\"] = 'D';" in ran and "displayRoster();" in ran
             assert len([line for line in ran if line.startswith("roster[")]) == 6
@@ -64,11 +65,11 @@ def test_the_tree_drawn_at_each_pause_is_the_maps_own(page):
                 "textContent")
             for line in trees[index]:
                 key, grade, color = line.split(" | ")[:3]
-                assert f"{key}, grade {grade}, {color}" in told
+                assert f"{key}, grade '{grade}', {color}" in told
             assert "red" in told and "black" in told
         if index == 3:
             assert "Milo Ferris was erased: Tessa Quill, the next name in order, took its " \
-                "place." in caption
+                "place; then " in caption
             ran = ran_lines(page)
             assert 'roster.erase("Milo Ferris");' in ran and "displayRoster();" not in ran
             assert ran_lines(page, "roster.cpp") == []

@@ -3,6 +3,7 @@
 // here as JSON, as it is; and the session as C++.
 #include "cpp_program.h"
 #include "explorer.h"
+#include "move_json.h"
 #include "moves.h"
 #include "statement.h"
 #include "tree_json.h"
@@ -66,38 +67,6 @@ const char* formName(Action action)
     return "";
 }
 
-const char* kindName(MoveKind kind)
-{
-    switch (kind) {
-    case MoveKind::attach:
-        return "attach";
-    case MoveKind::recolor:
-        return "recolor";
-    case MoveKind::rotateLeft:
-        return "rotate-left";
-    case MoveKind::rotateRight:
-        return "rotate-right";
-    case MoveKind::unlink:
-        return "unlink";
-    case MoveKind::replace:
-        return "replace";
-    }
-    return "";
-}
-
-const char* sideName(Side side)
-{
-    switch (side) {
-    case Side::left:
-        return "left";
-    case Side::right:
-        return "right";
-    case Side::root:
-        return "root";
-    }
-    return "";
-}
-
 const char* roleName(Role role)
 {
     switch (role) {
@@ -117,16 +86,10 @@ const char* roleName(Role role)
     return "";
 }
 
+using moveJson::addField;
+using moveJson::addWord;
 using treeJson::addQuoted;
 using treeJson::addTree;
-
-// `,"name":`, the start of a field after the first.
-void addField(std::string& json, const char* name)
-{
-    json += ",\"";
-    json += name;
-    json += "\":";
-}
 
 // A text the record may not have ("" where it does not apply): null then.
 void addQuotedOrNull(std::string& json, const std::string& text)
@@ -136,18 +99,6 @@ void addQuotedOrNull(std::string& json, const std::string& text)
     } else {
         addQuoted(json, text);
     }
-}
-
-// One of the record's own words as a JSON string, or null where there is none.
-void addWord(std::string& json, const char* word)
-{
-    if (word == nullptr) {
-        json += "null";
-        return;
-    }
-    json += '"';
-    json += word;
-    json += '"';
 }
 
 void addStrings(std::string& json, const std::vector<std::string>& texts)
@@ -160,51 +111,6 @@ void addStrings(std::string& json, const std::vector<std::string>& texts)
         addQuoted(json, texts[i]);
     }
     json += ']';
-}
-
-// One move, with the tree it left as the program worked it out.
-void addMove(std::string& json, const Move& move)
-{
-    const bool attach = move.kind == MoveKind::attach;
-    json += "{\"move\":";
-    addWord(json, kindName(move.kind));
-    addField(json, "at");
-    addQuoted(json, move.at);
-    addField(json, "text");
-    addQuoted(json, moveText(move));
-    addField(json, "parent");
-    if (attach) {
-        addQuotedOrNull(json, move.parent);
-    } else {
-        json += "null";
-    }
-    addField(json, "side");
-    addWord(json, attach ? sideName(move.side) : nullptr);
-    addField(json, "color");
-    addWord(json, move.kind != MoveKind::recolor ? nullptr : move.red ? "red" : "black");
-    addField(json, "by");
-    if (move.kind == MoveKind::replace) {
-        addQuoted(json, move.by);
-    } else {
-        json += "null";
-    }
-    addField(json, "case");
-    addQuoted(json, move.textbookCase);
-    json += ",\"names\":{";
-    for (std::size_t i = 0; i < move.caseNames.size(); ++i) {
-        if (i != 0) {
-            json += ',';
-        }
-        addQuoted(json, move.caseNames[i].first);
-        json += ':';
-        addQuoted(json, move.caseNames[i].second);
-    }
-    json += '}';
-    addField(json, "says");
-    addQuoted(json, move.says);
-    addField(json, "tree");
-    addTree(json, move.tree);
-    json += '}';
 }
 
 // The refusal as the one line that the program writes to standard error:
@@ -262,7 +168,7 @@ void addRecord(std::string& json, const StatementRecord& record)
         if (i != 0) {
             json += ',';
         }
-        addMove(json, record.moves[i]);
+        moveJson::addMove(json, record.moves[i]);
     }
     json += ']';
     addField(json, "unchecked");

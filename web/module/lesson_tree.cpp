@@ -1,23 +1,111 @@
-// The lesson's roster, for the page: its tree through the same reader as
-// map-explore's (tree_reader/tree_reader.h).
+// The lesson's roster, for the page: at each pause, its tree through the
+// same reader as map-explore's (tree_reader/tree_reader.h), and what changed
+// since the pause before, worked out here on the two real trees: the names
+// inserted, the grades changed, and a name erased with the moves that took
+// the tree from before to after, worked out and checked as map-explore does
+// (explore/moves.h).
+#include "literals.h"
+#include "move_json.h"
+#include "moves.h"
 #include "roster.h"
 #include "tree_json.h"
 #include "tree_reader.h"
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 // libc++'s tree is a private member of the map: named once, here.
 template struct treeReading::ReachTree<Roster, &Roster::__tree_>;
 
-// The roster's tree as JSON, valid until the next call.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* rosterTree()
+using treeJson::quoted;
+
+namespace {
+
+// The tree read at the pause before: an empty map before the first.
+Tree previous;
+
+const TreeNode* nodeNamed(const Tree& tree, const std::string& key)
+{
+    const auto found = std::find_if(tree.nodes.begin(), tree.nodes.end(),
+        [&key](const TreeNode& node) { return node.key == key; });
+    return found == tree.nodes.end() ? nullptr : &*found;
+}
+
+int height(const Tree& tree, int index)
+{
+    if (index < 0) {
+        return 0;
+    }
+    const TreeNode& node = tree.nodes[static_cast<std::size_t>(index)];
+    return 1 + std::max(height(tree, node.left), height(tree, node.right));
+}
+
+// The one name erased since the pause before, with its moves (checked
+// against the map's own tree, or why they are not shown), as the caption
+// tells it; null when none was, or when names were also inserted.
+std::string eraseJson(const Tree& now, std::size_t inserted)
+{
+    std::vector<std::string> gone;
+    for (const TreeNode& node : previous.nodes) {
+        if (nodeNamed(now, node.key) == nullptr) {
+            gone.push_back(node.key);
+        }
+    }
+    if (gone.size() != 1 || inserted != 0) {
+        return "null";
+    }
+    const std::vector<Move> moves = eraseMoves(previous, gone.front());
+    const bool checked = !moves.empty() && movesGive(moves, now);
+    std::string json = "[";
+    for (std::size_t i = 0; checked && i < moves.size(); ++i) {
+        if (i != 0) {
+            json += ',';
+        }
+        moveJson::addMove(json, moves[i]);
+    }
+    return "{\"name\":" + quoted(gone.front()) + ",\"before\":" + treeJson::treeJson(previous)
+        + ",\"moves\":" + json + "],\"unchecked\":"
+        + quoted(checked
+                ? ""
+                : "worked out from the tree before, they do not give the map's own tree after")
+        + ",\"interest\":null}";
+}
+
+} // namespace
+
+// The roster's tree at this pause, and what changed since the pause
+// before, as JSON valid until the next call: {"tree", "size", "height",
+// "inserted": [names], "changed": [{"key", "was", "now"}], "erase"}.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pauseJson()
 {
     static std::string json;
-    Tree tree;
-    const std::string error = treeReading::readTree(roster, tree);
-    json.clear();
-    treeJson::addRead(json, error, tree);
+    Tree now;
+    const std::string error = treeReading::readTree(roster, now);
+    if (!error.empty()) {
+        json = "{\"tree\":" + treeJson::readJson(error, now)
+            + ",\"size\":0,\"height\":0,\"inserted\":[],\"changed\":[],\"erase\":null}";
+        return json.c_str();
+    }
+    std::string inserted;
+    std::string changed;
+    std::size_t count = 0;
+    for (const TreeNode& node : now.nodes) {
+        const TreeNode* was = nodeNamed(previous, node.key);
+        if (was == nullptr) {
+            inserted += (count++ == 0 ? "" : ",") + quoted(node.key);
+        } else if (was->grade != node.grade) {
+            changed += (changed.empty() ? "{" : ",{") + std::string("\"key\":") + quoted(node.key)
+                + ",\"was\":" + quoted(gradeLiteral(was->grade))
+                + ",\"now\":" + quoted(gradeLiteral(node.grade)) + "}";
+        }
+    }
+    json = "{\"tree\":" + treeJson::treeJson(now) + ",\"size\":" + std::to_string(now.nodes.size())
+        + ",\"height\":" + std::to_string(height(now, now.root)) + ",\"inserted\":[" + inserted
+        + "],\"changed\":[" + changed + "],\"erase\":" + eraseJson(now, count) + "}";
+    previous = now;
     return json.c_str();
 }

@@ -22,6 +22,18 @@ bool errorsToTerminal()
     return false;
 }
 
+Screen typingScreen(bool /*outputIsTheProgram*/)
+{
+    return Screen::none;
+}
+
+// The page shows no prompt and no caret: the width is never asked.
+std::size_t screenColumns()
+{
+    constexpr std::size_t usualColumns = 80;
+    return usualColumns;
+}
+
 const char* typingKeys()
 {
     return "";
@@ -36,10 +48,10 @@ Typed readTyped(const char* /*prompt*/, std::string& /*line*/)
 
 // The page runs no files: its statements come from the field, and its C++
 // program from the session (explore_web.cpp).
-bool readFile(const std::string& /*name*/, std::string& /*text*/)
+std::unique_ptr<std::istream> openFile(const std::string& /*name*/)
 {
     errno = ENOENT;
-    return false;
+    return nullptr;
 }
 
 // The page gives this program no arguments: --cost is never asked for here,

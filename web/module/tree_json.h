@@ -78,4 +78,26 @@ inline void addRead(std::string& json, const std::string& error, const Tree& tre
     json += '}';
 }
 
+// The same pieces as strings of their own, for a caller that joins a few.
+inline std::string quoted(const std::string& text)
+{
+    std::string json;
+    addQuoted(json, text);
+    return json;
+}
+
+inline std::string treeJson(const Tree& tree)
+{
+    std::string json;
+    addTree(json, tree);
+    return json;
+}
+
+inline std::string readJson(const std::string& error, const Tree& tree)
+{
+    std::string json;
+    addRead(json, error, tree);
+    return json;
+}
+
 } // namespace treeJson

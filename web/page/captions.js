@@ -1,21 +1,14 @@
-// The moments where the screen and the map seem to disagree, explained from
-// the program's own state: the tree read from it, the rows on its screen,
-// its answer and the source that runs next. Each note is given only when the
-// check it rests on holds; otherwise there is nothing to explain. The first
-// pause's own caption is in added-after-key.js, so that the lesson's first
-// screen needs none of these.
+// What the tree's caption says: of a statement, from the program's record
+// of it; and the moments where the screen and the map seem to disagree,
+// explained from the program's own state: the tree read from it, the rows on
+// its screen, its record and the source that runs next. Each note is given
+// only when the check it rests on holds; otherwise there is nothing to
+// explain.
+import { nodesOf } from './tree-nodes.js';
+import { shapeSaid } from './tree.js';
 
-// Every key of a tree ({root} or {error}).
-export function keysOf(tree) {
-  const keys = new Set();
-  (function visit(node) {
-    if (node) {
-      visit(node.left);
-      keys.add(node.key);
-      visit(node.right);
-    }
-  })(tree && !tree.error ? tree.root : null);
-  return keys;
+function keysOf(tree) {
+  return new Set(nodesOf(tree).keys());
 }
 
 function named(names) {
@@ -41,12 +34,10 @@ export function listedButErased(tree, before, rows) {
     'listing shows the map as it is.';
 }
 
-// A search for one name, as map-explore reads it.
-const SEARCH = /^\s*roster\s*\.\s*(find|lower_bound|upper_bound)\s*\(\s*"((?:[^"\\]|\\.)*)"\s*\)\s*;\s*$/;
 const NONE = {
   find: (name) => `no key matched "${name}"`,
-  lower_bound: (name) => `no key matched "${name}", and none sorts after it`,
-  upper_bound: (name) => `no key matched: none sorts after "${name}"`,
+  lowerBound: (name) => `no key matched "${name}", and none sorts after it`,
+  upperBound: (name) => `no key matched: none sorts after "${name}"`,
 };
 
 // A name with its case and accents taken away, to find the keys that differ
@@ -55,29 +46,154 @@ function folded(name) {
   return name.normalize('NFD').replace(/\p{M}/gu, '').toLowerCase();
 }
 
-// A find, lower_bound or upper_bound whose answer (out, the lines the
-// program wrote) is roster.end(): what that means, and any key of the map
-// (tree) that the name missed only by case or accents.
-export function noKeyMatched(statement, out, tree) {
-  const search = SEARCH.exec(statement);
-  if (!search || !out.includes('roster.end()')) {
+// A find, lower_bound or upper_bound that answered roster.end(): what that
+// means, and any key of the map that the name missed only by case or
+// accents.
+function noKeyMatched(record) {
+  if (!(record.form in NONE) || record.answer !== 'roster.end()') {
     return null;
   }
-  const name = search[2].replace(/\\(.)/g, '$1');
-  let text = `roster.end(): ${NONE[search[1]](name)}. Keys compare byte by byte, so ` +
+  const name = record.name;
+  let text = `roster.end(): ${NONE[record.form](name)}. Keys compare byte by byte, so ` +
     'case and accents matter.';
-  const alike = Array.from(keysOf(tree)).filter((key) => key !== name &&
-                                                 folded(key) === folded(name));
+  const alike = Array.from(keysOf(record.after)).filter((key) => key !== name &&
+                                                        folded(key) === folded(name));
   if (alike.length > 0) {
     text += ` The map holds ${named(alike)}, which differs only in case or accents.`;
   }
   return text;
 }
 
-// The compared names as listed under the tree: a name that the statement
-// erased (in the tree before, not in the tree after) says so.
-export function comparedItems(compared, tree, before) {
-  const keys = keysOf(tree);
-  const held = keysOf(before);
-  return compared.map((name) => (!keys.has(name) && held.has(name) ? `${name}, erased` : name));
+// At a pause, a name that the prompt the program waits on cuts short: the
+// prompt is only text, which the program prints, while the map's key is the
+// whole name. rows: the screen's rows, the prompt the last one written.
+export function promptCutsAName(tree, rows) {
+  const prompt = rows.filter((row) => row.trim() !== '').pop() || '';
+  const letter = /\p{L}/u;
+  for (const key of keysOf(tree)) {
+    const characters = Array.from(key);
+    for (let kept = characters.length - 1; kept >= 4 && !prompt.includes(key); kept--) {
+      const cut = characters.slice(0, kept).join('');
+      const at = prompt.indexOf(cut);
+      const after = Array.from(prompt.slice(at + cut.length))[0] || '';
+      if (at >= 0 && letter.test(characters[kept]) && !letter.test(after)) {
+        return `The prompt's "${cut}" is only text that the program prints: the key in the ` +
+          `map is "${key}".`;
+      }
+    }
+  }
+  return null;
+}
+
+// What the caption says at a pause of the lesson, from what the lesson's
+// module found changed since the pause before: the tree's shape, the name
+// inserted, the grades changed, the name erased with the moves that
+// followed. pause: { tree, size, height, inserted, changed, erase }.
+// Returns { caption, changes }, as statementSaid does.
+export function pauseSaid(pause) {
+  const changes = new Map();
+  let caption = shapeSaid(pause.size, pause.height);
+  if (pause.inserted.length === 1) {
+    caption += ` ${pause.inserted[0]} was inserted.`;
+  }
+  for (const key of pause.inserted) {
+    changes.set(key, 'inserted');
+  }
+  for (const { key, was, now } of pause.changed) {
+    changes.set(key, 'changed');
+    caption += ` ${key}'s grade changed from ${was} to ${now}.`;
+  }
+  if (pause.erase !== null) {
+    caption += erased(pause.erase) + rootMoved(pause.erase.before, pause.tree);
+  }
+  return { caption, changes };
+}
+
+// The root, where it changed: the node that the moves brought up.
+function rootMoved(before, after) {
+  return before && before.root && after.root && before.root.key !== after.root.key
+    ? ` ${after.root.key} is now the root.` : '';
+}
+
+// The statements that may give an entry a new grade.
+const ASSIGNS = new Set(['subscriptAssign', 'atAssign', 'insertOrAssign']);
+
+// What an erase did, from its moves: which node took the erased one's
+// place, and the moves that followed.
+function erased(record) {
+  const [first, ...rest] = record.moves;
+  let text = ` ${record.name} was erased`;
+  if (first === undefined) {
+    // The moves are not shown; the program still names the node in its place.
+    const heir = record.interest && record.interest.role === 'heir' ? record.interest.key : null;
+    return heir === null ? `${text}.` : `${text}: ${heir} is now in its place.`;
+  }
+  if (first.move === 'replace') {
+    text += `: ${first.by}, the next name in order, took its place`;
+  } else if (first.names && first.names.child) {
+    text += `: its only child, ${first.names.child}, took its place`;
+  } else {
+    text += ': a leaf, so no other node moved into its place';
+  }
+  if (rest.length > 0) {
+    // The recolorings counted, the rotations named: they move the nodes.
+    const rotations = rest.filter((move) => move.move.startsWith('rotate-'))
+      .map((move) => move.text);
+    const recolors = rest.length - rotations.length;
+    const parts = [...(recolors > 0 ? [`${recolors} ${recolors === 1 ? 'recolor' : 'recolors'}`]
+                                    : []), ...rotations];
+    text += `; then ${rest.length === 1 ? 'one move' : `${rest.length} moves`} rebalanced ` +
+      `the tree: ${parts.join(', ')}`;
+  }
+  return `${text}.`;
+}
+
+// What the caption of the tree after a statement says: the tree's shape,
+// what the search compared, what the statement inserted, changed or erased,
+// and any note on its answer; and the nodes to ring, key -> 'inserted' or
+// 'changed'. record: the program's record of the statement; earlier: the
+// tree before it, as the step before left it.
+export function statementSaid(record, earlier) {
+  const changes = new Map();
+  if (record.after.error) {
+    return { caption: `The roster's tree cannot be shown: ${record.after.error}.`, changes };
+  }
+  const levels = record.height;
+  let caption = shapeSaid(record.size, levels);
+  const count = record.compared.length;
+  if (record.size > 0 && count > 0) {
+    caption = `${record.size} ${record.size === 1 ? 'entry' : 'entries'}, height ${levels}; ` +
+      `the search compared ${count} ${count === 1 ? 'name' : 'names'} (at most ${levels} ` +
+      'to find any name).';
+  }
+  const interest = record.interest;
+  if (interest && interest.role === 'inserted') {
+    changes.set(interest.key, 'inserted');
+    caption += ` ${interest.key} was inserted.`;
+  } else if (interest && ASSIGNS.has(record.form)) {
+    const was = nodesOf(earlier).get(interest.key);
+    const now = nodesOf(record.after).get(interest.key);
+    if (was && now && was.node.grade !== now.node.grade) {
+      changes.set(interest.key, 'changed');
+      caption += ` ${interest.key}'s grade changed from ${was.node.gradeLiteral} to ` +
+        `${now.node.gradeLiteral}.`;
+    }
+  } else if (record.form === 'erase' && record.answer === '1') {
+    caption += erased(record) + rootMoved(record.before, record.after);
+  }
+  // The search went down the tree before: a rotation, or a node taking
+  // another's place, moves the nodes it met.
+  const moved = record.moves.some((move) => move.move !== 'attach' && move.move !== 'recolor');
+  if (count > 0 && (moved || record.unchecked !== '')) {
+    caption += ' The numbers were counted on the tree before the moves.';
+  }
+  const note = noKeyMatched(record);
+  return { caption: note === null ? caption : `${caption} ${note}`, changes };
+}
+
+// The compared names as listed under the tree: the name that the statement
+// erased says so.
+export function comparedItems(record) {
+  const gone = record.form === 'erase' && record.answer === '1' ? record.name : null;
+  return record.compared.map((name) => (name === gone ? `${name}, erased` : name));
 }

@@ -6,7 +6,8 @@
 // a seed, shown and put into the page's address (#check=SEED), so that a
 // teacher can give a class the same round. Scores stay in this browser.
 import { KIND_NAMES, choicesFor, nameLiteral, planRound, printedValue } from './check-questions.js';
-import { checkedMoves, movesInWords, offerMoves } from './explore-moves.js';
+import { movesInWords, offerMoves } from './explore-moves.js';
+import { statementSaid } from './captions.js';
 import { startExplorer } from './explore-run.js';
 import { createConsole } from './terminal.js';
 import { showTree } from './tree.js';
@@ -128,17 +129,17 @@ async function runQuestion(plan, random) {
   for (let attempt = 0; attempt < 5; attempt++) {
     const session = [];
     const program = await freshExplorer(session);
-    let setupTree = program.tree;
+    let setupTree = program.record.after;
     let statement;
     const answer = await thenQuit(program, async function () {
       for (const line of plan.setup) {
-        setupTree = (await typed(program, session, line)).tree;
+        setupTree = (await typed(program, session, line)).record.after;
       }
       statement = plan.ask(setupTree);
       return typed(program, session, statement);
     });
-    const facts = { setupTree, tree: answer.tree, out: answer.out, errors: answer.errors,
-                    compared: answer.compared, moves: answer.moves || {}, record: answer.record,
+    const facts = { setupTree, tree: answer.record.after, out: answer.out, errors: answer.errors,
+                    compared: answer.record.compared, moves: answer.record, record: answer.record,
                     statement };
     const truth = plan.truth(facts);
     if (truth !== null && truth !== '') {
@@ -241,11 +242,12 @@ function answered(answer) {
   feedback.hidden = false;
   // The tree after the statement, gliding from the setup's, with the way
   // its search went and the moves that took it there, to step through.
-  const record = checkedMoves(facts.moves, facts.tree);
-  const marks = { compared: facts.compared, drawn: facts.setupTree, focus: namedIn(statement) };
-  const view = moves.show(record, facts.tree, marks);
-  const caption = view ? view.caption
-    : Promise.resolve(showTree(figure, facts.tree, facts.setupTree, marks));
+  const record = facts.moves;
+  const marks = { ...statementSaid(record, facts.setupTree), compared: facts.compared,
+                  focus: namedIn(statement) };
+  const view = moves.show(record, { ...marks, drawn: facts.setupTree });
+  const caption = Promise.resolve(view ? view.caption
+    : showTree(figure, facts.tree, facts.setupTree, marks));
   figure.classList.remove('tappable');
   next.textContent = round.at + 1 < round.questions.length ? 'Next' : 'See the score';
   next.hidden = false;

@@ -2,102 +2,16 @@
 // map's red-black tree, one at a time. Each move is one step of the
 // textbook's insert or erase: a node attached red, a recoloring, a rotation,
 // a node unlinked or replaced by its successor. The program works the moves
-// out from the real tree before the statement and checks that, applied in
-// order, they give the map's own tree after it; the page draws the tree it
-// hands over after each move, and computes none itself.
+// out from the real tree before the statement and checks that, made in
+// order, they give the map's own tree after it; its record of the statement
+// holds each move with its sentence (what it did and why) and the tree once
+// it is made. The page draws those trees and says those sentences, and
+// computes none itself.
 import { showTree } from './tree.js';
 
 // A learner reads the move's sentence while its nodes glide (half a second).
 const PACE_MS = 1400;
 const reducedMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
-
-function same(a, b) {
-  return JSON.stringify(a) === JSON.stringify(b);
-}
-
-// The rotation among the moves of one textbook case, for its sentence.
-function turn(group) {
-  const rotation = group.find((move) => move.move.startsWith('rotate-'));
-  return rotation ? { side: rotation.move.slice('rotate-'.length), at: rotation.at } : null;
-}
-
-function place(name, parent) {
-  return name === '' ? `the empty place below ${parent}` : name;
-}
-
-function uncle(name) {
-  return name === '' ? 'its uncle, an empty place, counts as black' : `its uncle ${name} is black`;
-}
-
-// Why this move is made: the textbook case, in a plain sentence, from the
-// names the program gives it. group: every move of the same case.
-function because(move, group) {
-  const names = move.names || {};
-  const turned = turn(group);
-  const turning = turned ? `the tree turns ${turned.side} at ${turned.at}` : 'the tree turns';
-  switch (move.case) {
-    case 'attach':
-      return move.side === 'root'
-        ? `${move.at} is the first node: it becomes the root, red, as every new node is.`
-        : `The search ended at an empty place below ${move.parent}: ${move.at} is attached ` +
-          'there, red, as every new node is, so that no path gains a black node.';
-    case 'red-uncle':
-      return `${names.node}'s parent ${names.parent} and its uncle ${names.uncle} are both red, ` +
-        `so the red moves up to ${names.grandparent}.`;
-    case 'black-uncle-inner':
-      return `${names.node}'s parent ${names.parent} is red but ${uncle(names.uncle)}, and ` +
-        `${names.node} is an inner grandchild of ${names.grandparent}: first ${turning}, ` +
-        'so that the two reds line up on the outside.';
-    case 'black-uncle-outer':
-      return `${names.node}'s parent ${names.parent} is red but ${uncle(names.uncle)}, so ` +
-        `${turning}: ${names.parent} turns black and ${names.grandparent} red.`;
-    case 'root':
-      return `${names.node} is the root, and the root is always black.`;
-    case 'unlink':
-      return names.child
-        ? `${move.at} has only one child, so ${names.child} takes its place.`
-        : `${move.at} has no child: it is taken out and leaves an empty place.`;
-    case 'replace':
-      return `${move.at} has two children, so ${names.successor}, the next name in order, ` +
-        `leaves its own place and takes ${move.at}'s place, children and color.`;
-    case 'red-sibling':
-      return `${place(names.node, names.parent)} lacks a black node and its sibling ` +
-        `${names.sibling} is red, so ${turning}: the sibling it then has is black.`;
-    case 'black-sibling-black-nephews':
-      return `${place(names.node, names.parent)} lacks a black node, and its sibling ` +
-        `${names.sibling} and both of its children are black, so ${names.sibling} turns red ` +
-        `and the lack moves up to ${names.parent}.`;
-    case 'near-nephew-red':
-      return `${place(names.node, names.parent)} lacks a black node; its sibling ` +
-        `${names.sibling} is black, its near child ${names.nephew} red and its far one black, ` +
-        `so ${turning}: the red child is then the far one.`;
-    case 'far-nephew-red':
-      return `${place(names.node, names.parent)} lacks a black node; its sibling ` +
-        `${names.sibling} is black and its far child ${names.nephew} is red, so ${turning}, ` +
-        `which gives ${place(names.node, names.parent)} the black it lacked.`;
-    case 'end':
-      return `${names.node} is red or the root: made black, it gives back the black node ` +
-        'that was missing.';
-    default:
-      return '';
-  }
-}
-
-// The moves split into their textbook cases: each case's moves carry the
-// same case and names, one after another.
-function groups(moves) {
-  const of = [];
-  let group = [];
-  moves.forEach(function (move, index) {
-    if (index > 0 && (move.case !== moves[index - 1].case ||
-                      !same(move.names, moves[index - 1].names))) {
-      group = [];
-    }
-    group.push(move);
-    of.push(group);
-  });
-  return of;
-}
 
 // The node to mark at a move: the one it acts on, or, where that node has
 // gone, the one that took its place.
@@ -133,28 +47,12 @@ export function movesInWords(record) {
   if (record.unchecked) {
     return [`The moves are not shown: ${record.unchecked}.`];
   }
-  const moves = record.moves || [];
+  const moves = record.moves;
   if (moves.length === 0) {
     return [];
   }
-  const of = groups(moves);
   return [`How the tree got there, in ${moves.length} ${moves.length === 1 ? 'move' : 'moves'}:`,
-          ...moves.map((move, index) => `${index + 1}. ${move.text}: ${because(move, of[index])}`)];
-}
-
-// The moves of a statement, as handed over by the program, checked once
-// more against the tree read after it: the page shows moves only when the
-// last of them is the map's own tree. Returns the record to show, or one
-// with the reason it cannot be shown.
-export function checkedMoves(record, after) {
-  if (!record || record.unchecked || !record.moves || record.moves.length === 0) {
-    return record || { moves: [] };
-  }
-  if (!same(record.moves[record.moves.length - 1].tree, after)) {
-    return { unchecked: 'worked out from the tree before, they do not give the map\'s own tree ' +
-             'after' };
-  }
-  return record;
+          ...moves.map((move, index) => `${index + 1}. ${move.text}: ${move.says}`)];
 }
 
 // Offers the moves of one statement at a time in parts: { box (shown only
@@ -163,13 +61,7 @@ export function checkedMoves(record, after) {
 // back, forward, play (buttons), note (why moves are not shown) }.
 // Returns { show, hide, stop }.
 export function offerMoves(parts) {
-  // A figure that is never on the page, as showTree draws into one.
-  const scratch = document.createElement('figure');
-  const scroller = document.createElement('div');
-  scroller.append(document.createElementNS('http://www.w3.org/2000/svg', 'svg'));
-  scratch.append(scroller, document.createElement('figcaption'), document.createElement('ul'));
-  // The statement shown, { record, after, compared, note, focus, caption },
-  // and the move drawn.
+  // The statement shown, { record, marks }, and the move drawn.
   let shown = null;
   let at = 0;
   // The tree last drawn in the figure, so that the next one glides from it.
@@ -178,27 +70,14 @@ export function offerMoves(parts) {
   // Settles when the play ends, however it ends.
   let ended = null;
 
-  // The caption at the map's own tree tells what the statement changed,
-  // from the tree before it, and that the moves were checked against it.
-  function checkedCaption(statement, summary) {
-    const n = statement.record.moves.length;
-    const checked = n === 1 ? 'The move was checked against the map\'s own tree: made on the ' +
-      'tree before, it gives it'
-      : `The ${n} moves were checked against the map's own tree: applied in order to the tree ` +
-        'before, they give it';
-    statement.caption = `${summary} ${checked}, node for node and color for color.`;
-    return statement.caption;
-  }
-
-  // That caption before the figure gets there, for the live region: drawn
-  // for it off the page, where nothing is laid out.
-  function finalCaption(statement) {
-    if (statement.caption !== null) {
-      return statement.caption;
-    }
-    return checkedCaption(statement, showTree(scratch, statement.after, statement.record.before,
-                                              { compared: statement.compared, drawn: null,
-                                                note: statement.note }));
+  // The caption at the map's own tree, which the last move made: what the
+  // statement changed, what that move did, and that the moves were checked
+  // against that tree.
+  function finalCaption() {
+    const n = shown.record.moves.length;
+    const checked = n === 1 ? 'The move was checked against the map\'s own tree.'
+      : `The ${n} moves were checked against the map's own tree.`;
+    return `${shown.marks.caption} ${shown.record.moves[n - 1].says} ${checked}`;
   }
 
   function treeAt(j) {
@@ -206,29 +85,28 @@ export function offerMoves(parts) {
   }
 
   // Draws the tree after the first j moves, gliding from the tree drawn;
-  // the caption names what the last move changed.
+  // the caption says what the last move did and why, in the program's words
+  // (its place, "Move j of n", and its item in the list are beside it).
   function draw(j) {
-    const { record } = shown;
+    const { record, marks } = shown;
     const n = record.moves.length;
-    const caption = parts.figure.querySelector('figcaption');
-    // The names compared belong to the search, which ran on the tree before
-    // and ends at the map's own tree: numbered on those two only.
+    const move = record.moves[j - 1];
     if (j === 0) {
-      const summary = showTree(parts.figure, record.before, null,
-                               { compared: shown.compared, drawn });
-      caption.textContent = `The tree before the statement: ${summary}`;
+      // The search went down this tree: its numbers stand where it met them.
+      showTree(parts.figure, record.before, drawn, {
+        compared: marks.compared,
+        lead: 'The tree before the statement, where the search went down: ',
+      });
     } else if (j < n) {
       // A tree wider than its figure is kept scrolled to the node that moves.
-      const summary = showTree(parts.figure, treeAt(j), treeAt(j - 1),
-                               { drawn, focus: marked(record.moves[j - 1]) });
-      caption.textContent = `After move ${j} of ${n}, on the way to the map's own tree: ${summary}`;
+      showTree(parts.figure, treeAt(j), drawn, { focus: marked(move), caption: move.says });
     } else {
-      caption.textContent = checkedCaption(shown, showTree(
-        parts.figure, shown.after, record.before,
-        { compared: shown.compared, drawn, note: shown.note, focus: shown.focus }));
+      showTree(parts.figure, record.after, drawn, {
+        ...marks, caption: finalCaption(),
+      });
     }
     if (j > 0) {
-      markNode(parts.figure, marked(record.moves[j - 1]));
+      markNode(parts.figure, marked(move));
     }
     drawn = treeAt(j);
     at = j;
@@ -243,7 +121,6 @@ export function offerMoves(parts) {
     parts.back.disabled = j === 0;
     parts.forward.disabled = j === n;
   }
-
   function stop() {
     if (timer !== null) {
       clearTimeout(timer);
@@ -312,17 +189,15 @@ export function offerMoves(parts) {
     parts.list.replaceChildren();
   }
 
-  // Shows a statement's moves. record: the program's moves (checked with
-  // checkedMoves); after: the map's tree after the statement;
-  // options.compared: the names its search compared; options.drawn: the
-  // tree the figure shows now, or null; options.note: what the caption at
-  // the map's own tree adds; options.focus: the node to keep in view there;
-  // options.play: play them now (all drawn at once when the learner asked
-  // for less motion), else draw the map's own tree.
-  // Returns { caption (the promise of the figure's caption at the map's own
-  // tree, worked out once the first move is on the screen), played (settles
-  // when the play ends) }, or null when there are no moves.
-  function show(record, after, options = {}) {
+  // Shows a statement's moves, from the program's record of it. marks:
+  // what the figure shows at the map's own tree, as showTree takes them
+  // (caption: what the statement did; compared, changes, focus), and
+  // drawn, the tree the figure shows now, or null; play: play the moves now
+  // (all drawn at once when the learner asked for less motion), else draw
+  // the map's own tree. Returns { caption (the figure's caption at the
+  // map's own tree), played (settles when the play ends) }, or null when
+  // there are no moves to show.
+  function show(record, { drawn: from = null, play: playing = false, ...marks }) {
     stop();
     if (record.unchecked) {
       shown = null;
@@ -337,15 +212,13 @@ export function offerMoves(parts) {
       }
       return null;
     }
-    if (!record.moves || record.moves.length === 0) {
+    if (record.moves.length === 0) {
       hide();
       return null;
     }
     const n = record.moves.length;
-    shown = { record, after, compared: options.compared, note: options.note,
-              focus: options.focus, caption: null };
-    const of = groups(record.moves);
-    parts.list.replaceChildren(...record.moves.map(function (move, index) {
+    shown = { record, marks };
+    parts.list.replaceChildren(...record.moves.map(function (move) {
       const item = document.createElement('li');
       item.dataset.move = move.move;
       item.dataset.at = move.at;
@@ -360,7 +233,7 @@ export function offerMoves(parts) {
       const text = document.createElement('code');
       text.textContent = move.text;
       const why = document.createElement('span');
-      why.textContent = ` ${because(move, of[index])}`;
+      why.textContent = ` ${move.says}`;
       item.append(text, why);
       return item;
     }));
@@ -370,22 +243,17 @@ export function offerMoves(parts) {
       button.hidden = false;
     }
     parts.box.hidden = false;
-    if (options.play && !reducedMotion.matches) {
+    const caption = finalCaption();
+    if (playing && !reducedMotion.matches) {
       // The first move glides from the tree before, which the figure shows
       // (unless an earlier step was shown).
       drawn = record.before;
       at = 0;
-      const played = play(0);
-      const statement = shown;
-      const caption = new Promise(function (resolve) {
-        // After the frame that shows the first move.
-        requestAnimationFrame(() => setTimeout(() => resolve(finalCaption(statement)), 0));
-      });
-      return { caption, played };
+      return { caption, played: play(0) };
     }
-    drawn = options.drawn || null;
+    drawn = from;
     draw(n);
-    return { caption: Promise.resolve(finalCaption(shown)), played: Promise.resolve() };
+    return { caption, played: Promise.resolve() };
   }
 
   return { show, hide, stop };

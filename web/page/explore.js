@@ -11,9 +11,9 @@
 // visit, shared as a link, and taken home as a C++ program.
 import { startExplorer } from './explore-run.js';
 import { offerField } from './explore-field.js';
-import { checkedMoves, movesInWords, offerMoves } from './explore-moves.js';
-import { comparedItems, noKeyMatched } from './captions.js';
-import { bringIntoView, nodeBox, nodeOfInterest } from './explore-glance.js';
+import { movesInWords, offerMoves } from './explore-moves.js';
+import { comparedItems, statementSaid } from './captions.js';
+import { bringIntoView, nodeBox } from './explore-glance.js';
 import { keepStatements, keptStatements, linkedStatements } from './session-keep.js';
 import { copyLink, downloadProgram } from './explore-share.js';
 import { createConsole } from './terminal.js';
@@ -39,7 +39,7 @@ const moves = offerMoves({
 });
 
 // Step 0 is the roster as the program starts; step k the roster after the
-// kth statement: { statement, tree, compared, out, refused, focus, moves }.
+// kth statement: { statement, record (the program's record of it), out }.
 const steps = [];
 let shown = 0;
 // The section's terminal: null until first opened, then the promise of it.
@@ -72,33 +72,32 @@ function announce(lines) {
   }));
 }
 
-// Shows step k: its tree (gliding from the one shown before), its
-// compared names, its moves and the statement that made it; play: play the
-// moves, as after the statement ran. Its caption names the change from step
-// k - 1 to step k, whichever step was shown before: Back and Forward tell
-// each statement's own work. Returns { caption, played }: the promise of
-// that caption, and one that settles once the moves have played.
+// Shows step k, from its record: its tree (gliding from the one shown
+// before), its compared names, its moves and the statement that made it;
+// play: play the moves, as after the statement ran. Its caption names the
+// change from step k - 1 to step k, whichever step was shown before: Back
+// and Forward tell each statement's own work. Returns { caption, played }:
+// that caption, and a promise that settles once the moves have played.
 function show(k, play = false) {
-  const step = steps[k];
-  const drawn = steps[shown] && shown !== k ? steps[shown].tree : null;
-  const before = k > 0 ? steps[k - 1].tree : null;
-  const note = k > 0 ? noKeyMatched(step.statement, step.out, step.tree) : null;
-  const marks = { compared: step.compared, drawn, note, focus: step.focus };
-  const view = moves.show(step.moves || { moves: [] }, step.tree, { ...marks, play }) || {
-    caption: Promise.resolve(showTree(figure, step.tree, before, marks)),
+  const { record, statement } = steps[k];
+  const drawn = steps[shown] && shown !== k ? steps[shown].record.after : null;
+  const { caption, changes } = statementSaid(record, k > 0 ? steps[k - 1].record.after : null);
+  const marks = { caption, changes, compared: record.compared,
+                  focus: record.interest === null ? null : record.interest.key };
+  const view = moves.show(record, { ...marks, drawn, play }) || {
+    caption: showTree(figure, record.after, drawn, marks),
     played: Promise.resolve(),
   };
   shown = k;
-  comparedList.replaceChildren(...comparedItems(step.compared, step.tree, before).map(
-    function (text) {
-      const item = document.createElement('li');
-      item.textContent = text;
-      return item;
-    }));
-  comparedList.hidden = step.compared.length === 0;
+  comparedList.replaceChildren(...comparedItems(record).map(function (text) {
+    const item = document.createElement('li');
+    item.textContent = text;
+    return item;
+  }));
+  comparedList.hidden = record.compared.length === 0;
   const n = steps.length - 1;
   stepText.textContent = k === 0 ? `Step 0 of ${n}: the roster as map-explore starts`
-                                 : `Step ${k} of ${n}: ${step.statement}`;
+                                 : `Step ${k} of ${n}: ${statement}`;
   back.disabled = k === 0;
   forward.disabled = k === n;
   return view;
@@ -109,13 +108,14 @@ function stepStatus(k) {
   if (k === 0) {
     return 'Step 0: the roster as map-explore starts, before any statement.';
   }
-  return steps[k].refused ? `Step ${k}: map-explore refused the line: the map is unchanged.`
+  return steps[k].record.refusal !== null
+    ? `Step ${k}: map-explore refused the line: the map is unchanged.`
                           : `Step ${k}: the tree as the statement left it.`;
 }
 
 // Back and Forward: another step, and what it was, said once.
-async function showAgain(k) {
-  const caption = await show(k).caption;
+function showAgain(k) {
+  const { caption } = show(k);
   say(stepStatus(k));
   announce([stepText.textContent, caption]);
 }
@@ -138,7 +138,7 @@ function start() {
       (screen) => startExplorer(screen, (far) => say(`Loading map-explore… ${far}`))).then(
       function (program) {
         steps.length = 0;
-        steps.push({ statement: '', tree: program.tree, compared: [], out: [] });
+        steps.push({ statement: '', record: program.record, out: [] });
         shown = 0;
         session.length = 0;
         current = program;
@@ -165,6 +165,20 @@ function movesLine(record) {
                                  : null;
 }
 
+// Where the terminal shows a statement and its answer (lines): its last
+// rows once it is full, as it writes at its foot, else the whole terminal.
+function answerBox(screen, lines) {
+  const box = document.getElementById('explore-terminal').getBoundingClientRect();
+  const { terminal } = screen;
+  const rows = lines.reduce((sum, line) => sum + Math.max(1, Math.ceil(
+    (line.length + 8) / terminal.cols)), 0);
+  if (terminal.buffer.active.length + rows <= terminal.rows) {
+    return box;
+  }
+  const row = box.height / terminal.rows;
+  return { top: Math.max(box.top, box.bottom - rows * row), bottom: box.bottom };
+}
+
 // Runs one statement on the latest map, as its next step; untilPlayed: the
 // promise settles only once its moves have played.
 async function enter(statement, untilPlayed = false) {
@@ -174,12 +188,9 @@ async function enter(statement, untilPlayed = false) {
   const latest = steps.length - 1;
   screen.terminal.write(`\x1b[2mroster> \x1b[0m${statement}\n`);
   const answer = await program.run(statement);
-  const refused = answer.errors.length > 0;
-  const step = { statement, tree: answer.tree, compared: answer.compared, out: answer.out,
-                 refused, focus: nodeOfInterest(steps[latest].tree, answer.tree,
-                                                answer.compared, statement),
-                 moves: checkedMoves(answer.moves, answer.tree) };
-  steps.push(step);
+  const { record } = answer;
+  const refused = record.refusal !== null;
+  steps.push({ statement, record, out: answer.out });
   const view = show(steps.length - 1, true);
   session.push(statement);
   const kept = keepingPaused || keepStatements(session);
@@ -198,18 +209,26 @@ async function enter(statement, untilPlayed = false) {
     note += ' This browser does not keep the session (its storage is full or turned off): ' +
       'a reload starts afresh, but Copy link keeps it.';
   }
-  // The answer, the node it is about and the caption in the window at once.
-  bringIntoView([document.getElementById('explore-terminal').getBoundingClientRect(),
-                 step.focus === null ? null : nodeBox(figure, step.focus),
-                 figure.querySelector('figcaption').getBoundingClientRect()]);
+  // The answer, the node it is about and the caption in the window at once
+  // (at least the caption's first line, on a small screen), and again once
+  // the moves have played, whose captions differ in length.
+  const glance = function () {
+    const caption = figure.querySelector('figcaption').getBoundingClientRect();
+    const line = parseFloat(getComputedStyle(figure.querySelector('figcaption')).lineHeight);
+    bringIntoView([answerBox(screen, [statement, ...answer.out, ...answer.errors]),
+                   record.interest === null ? null : nodeBox(figure, record.interest.key),
+                   { top: caption.top, bottom: caption.top + (line || 24) }, caption]);
+  };
+  // Measured as the next frame is laid out, with the rest of the page.
+  requestAnimationFrame(glance);
+  view.played.then(() => requestAnimationFrame(glance));
   say(note);
-  const caption = await view.caption;
   // The moves in words once, where the program wrote its moves line.
-  const line = movesLine(answer.moves);
-  const words = movesInWords(step.moves);
+  const line = movesLine(record);
+  const words = movesInWords(record);
   const out = answer.out.includes(line)
     ? answer.out.flatMap((text) => (text === line ? words : [text])) : [...answer.out, ...words];
-  announce([...out, ...answer.errors, caption]);
+  announce([...out, ...answer.errors, view.caption]);
   if (untilPlayed) {
     await view.played;
   }

@@ -90,10 +90,55 @@ export function loadModule(folder, name, onProgress) {
 
 // The runtime's hook for making the instance itself: from the module that
 // is already compiled, so a new run fetches nothing.
-export function instantiator(compiled) {
+function instantiator(compiled) {
   return function (imports, receiveInstance) {
     WebAssembly.instantiate(compiled, imports).then(
       (instance) => receiveInstance(instance, compiled));
     return {};
   };
+}
+
+// Runs a loaded module afresh, as one program. hooks: print(text), the
+// program's standard output, a line at a time; printErr(text), its own
+// standard error (what the runtime says about itself before or after the
+// program goes to the browser's console); onWait(reads), it waits for its
+// keys (web/module/stdin.js); onMainReturn(status, reads), main has
+// returned, its globals still standing; onExit(status); onAbort(what).
+// Returns the run: its exports (as _name), pressKeys(bytes), and running
+// while the program runs.
+export function runModule(module, hooks) {
+  const run = {
+    running: false,
+    instantiateWasm: instantiator(module.compiled),
+    onRuntimeInitialized: () => {
+      run.running = true;
+    },
+    print: (text) => hooks.print(text),
+    printErr: (text) => {
+      if (run.running) {
+        hooks.printErr(text);
+      } else {
+        console.warn(text);
+      }
+    },
+    onWait: (reads) => hooks.onWait?.(reads),
+    onMainReturn: (status, reads) => hooks.onMainReturn?.(status, reads),
+    onExit: (status) => {
+      run.running = false;
+      hooks.onExit?.(status);
+    },
+    onAbort: (what) => {
+      run.running = false;
+      console.warn(what);
+      hooks.onAbort?.(what);
+    },
+  };
+  module.create(run);
+  return run;
+}
+
+// What an export of the run hands over as JSON (a C string, valid until
+// its next call), parsed.
+export function readJson(run, name) {
+  return JSON.parse(run.UTF8ToString(run[`_${name}`]()));
 }

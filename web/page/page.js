@@ -6,8 +6,8 @@
 // source the page shows by then. The page's one module script: it imports
 // what the lesson's first screen needs, and the rest once the lesson waits
 // at its first pause (fetchTheRest).
-import { instantiator, loadModule } from './loader.js';
-import { addedAfterKey } from './added-after-key.js';
+import { loadModule, readJson, runModule } from './loader.js';
+import { addedAfterKey, listedButErased, pauseSaid, promptCutsAName } from './captions.js';
 import { comingLines, countPauses, markEndLines, markRanLines } from './ran.js';
 import { showRanExcerpt } from './ran-excerpt.js';
 import { showTree } from './tree.js';
@@ -27,8 +27,10 @@ let folder = '';
 let lesson = null;
 // Each start counts: a load that finishes after a newer start is dropped.
 let starts = 0;
-// The tree last drawn, to tell what an erase changed.
+// The tree last drawn, which the next one glides from.
 let drawnTree = null;
+// A pause that never came: the program ended before main returned.
+const LOST = { tree: { root: null }, size: 0, height: 0, inserted: [], changed: [], erase: null };
 
 // The terminal, once it has started (after the page's first paint). Its
 // widget is imported, not named among this script's imports, so that its
@@ -47,41 +49,20 @@ function say(text) {
   status.textContent = text;
 }
 
-// The roster's tree, read from the program while it is paused.
-function readTree(run) {
-  return JSON.parse(run.UTF8ToString(run._rosterTree()));
-}
-
-// The captions of the later pauses (captions.js): asked for once the
-// lesson waits at its first pause, or by the first later pause to come.
-let captions = null;
-function laterCaptions() {
-  if (captions === null) {
-    captions = import('./captions.js').catch(function (error) {
-      console.warn(error);
-      captions = null;
-      return null;
-    });
-  }
-  return captions;
-}
-
 // Once the terminal shows it all, at a pause or at the end: the tree and
 // the lines that ran (markLines) are shown, and the screen and the tree's
-// summary are announced at once. coming: the lines that the next key runs.
-function showPause(markLines, tree, coming, then) {
-  const attempt = starts;
-  screen.afterOutput(async function () {
+// caption are announced at once. pause: the lesson module's tree and what
+// changed since the pause before; coming: the lines that the next key runs.
+function showPause(markLines, pause, coming, then) {
+  screen.afterOutput(function () {
     const rows = screen.screenLines();
-    // A run's first pause has only its own caption; a later one may need
-    // captions.js, which a start made meanwhile leaves unshown.
-    const later = drawnTree === null ? null : await laterCaptions();
-    if (attempt !== starts) {
-      return;
-    }
+    const { tree } = pause;
+    const { caption, changes } = pauseSaid(pause);
     // Where the screen and the map seem to disagree, the caption says why.
-    const note = addedAfterKey(tree, coming) || later?.listedButErased(tree, drawnTree, rows) || null;
-    const summary = showTree(figure, tree, drawnTree, { note });
+    const note = addedAfterKey(tree, coming) || listedButErased(tree, drawnTree, rows) ||
+      promptCutsAName(tree, rows);
+    const summary = showTree(figure, tree, drawnTree,
+                             { changes, caption: note === null ? caption : `${caption} ${note}` });
     drawnTree = tree;
     markLines();
     showRanExcerpt(ranLines, source());
@@ -143,30 +124,22 @@ async function start() {
   // The pauses are the source's own reads of one key.
   const listing = source();
   const pauses = countPauses(listing);
-  const run = {
-    running: false,
-    instantiateWasm: instantiator(module.compiled),
-    onRuntimeInitialized: () => {
-      run.running = true;
-    },
+  const run = runModule(module, {
     print: (text) => {
       if (lesson === run) {
         screen.terminal.write(text + '\n');
       }
     },
-    // The program's own standard error belongs on the screen; what the
-    // runtime says about itself before or after the program is for the
-    // browser's console.
+    // The program's own standard error belongs on the screen.
     printErr: (text) => {
-      if (lesson === run && run.running) {
+      if (lesson === run) {
         screen.terminal.write(text + '\n');
-      } else {
-        console.warn(text);
       }
     },
     onWait: (read) => {
       if (lesson === run) {
-        showPause(() => markRanLines(listing, read), readTree(run), comingLines(listing, read),
+        showPause(() => markRanLines(listing, read), readJson(run, 'pauseJson'),
+                  comingLines(listing, read),
                   () => {
                     say(`Waiting for a key at pause ${read} of ${pauses}.`);
                     fetchTheRest();
@@ -176,7 +149,7 @@ async function start() {
     // The last look at the roster, before exit destroys it, and how many
     // keys the program read: where the end's lines start.
     onMainReturn: (code, reads) => {
-      run.lastTree = readTree(run);
+      run.lastPause = readJson(run, 'pauseJson');
       run.reads = reads;
     },
     onExit: (code) => {
@@ -185,7 +158,7 @@ async function start() {
         // Nothing is left to continue: Start again is what comes next.
         endContinue();
         showPause(() => markEndLines(listing, run.reads, code),
-                  run.lastTree || { root: null }, [],
+                  run.lastPause || LOST, [],
                   () => {
                     say(`The lesson has ended (exit status ${code}).`);
                     fetchTheRest();
@@ -193,7 +166,6 @@ async function start() {
       }
     },
     onAbort: () => {
-      run.running = false;
       if (lesson === run) {
         lesson = null;
         endContinue();
@@ -201,9 +173,8 @@ async function start() {
         fetchTheRest();
       }
     },
-  };
+  });
   lesson = run;
-  module.create(run);
   if (!touch) {
     screen.terminal.focus();
   }
@@ -322,7 +293,6 @@ function fetchTheRest() {
   restFetched = true;
   // In a task of its own, once the pause has been shown and announced.
   setTimeout(function () {
-    laterCaptions();
     import('./experiments.js').then(({ offerExperiments }) => offerExperiments(runChosen))
       .catch((error) => console.warn(error));
     import('./session-keep.js').then(openAskedExplorer).catch((error) => console.warn(error));

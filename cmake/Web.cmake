@@ -36,8 +36,11 @@ set(minify ${MAP_LESSON_NODE} ${web_build_time}/minify.js ${terser})
 # A module's binary optimised for size once more, after Emscripten's own
 # passes, until they find nothing left to shorten (Binaryen's wasm-opt,
 # which Emscripten runs too): the same code, a few hundred bytes smaller.
+# The optimiser may take it that a load or a store in bounds does not trap,
+# as it does in these programs, whose every read of memory is their own
+# (an explicit trap, such as Asyncify's unreachable, stays).
 find_program(MAP_LESSON_WASM_OPT wasm-opt REQUIRED)
-set(shrink_wasm ${MAP_LESSON_WASM_OPT} -Oz --converge --mvp-features)
+set(shrink_wasm ${MAP_LESSON_WASM_OPT} -Oz --converge --ignore-implicit-traps --mvp-features)
 
 # A module made by a function, so the page can start the lesson anew: an ES
 # module whose default export is that function (EXPORT_ES6), imported by the
@@ -230,15 +233,23 @@ function(map_lesson_web_file source destination)
     set(web_files ${web_files} ${MAP_LESSON_WEB_DIR}/${destination} PARENT_SCOPE)
 endfunction()
 
-foreach(file page.css loader.js xterm-module.js terminal.js tree-nodes.js tree.js captions.js
-        experiments.js offline.js session-keep.js explore.js explore-run.js
-        explore-field.js explore-glance.js explore-share.js
-        explore-moves.js check.js check-questions.js)
+foreach(file page.css experiments.js offline.js session-keep.js
+        explore-field.js explore-glance.js explore-share.js check-questions.js)
     map_lesson_web_file(${web_page}/${file} ${file})
 endforeach()
-# The page's module script with the small modules that it alone imports
-# written into it (web/build-time/inline-modules.js), each after those it imports.
-set(page_inlined ran.js ran-excerpt.js)
+# The page's module script with the small modules of the first screen
+# written into it (web/build-time/inline-modules.js), each after those it
+# imports; the scripts fetched later import those from it.
+set(page_inlined tree-nodes.js tree.js captions.js loader.js ran.js ran-excerpt.js)
+foreach(file explore.js explore-run.js explore-moves.js check.js)
+    add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/${file}
+        COMMAND ${MAP_LESSON_NODE} ${web_build_time}/inline-modules.js --into=page.js
+            ${web_page}/${file} ${CMAKE_BINARY_DIR}/${file} ${page_inlined}
+        COMMAND ${minify} ${CMAKE_BINARY_DIR}/${file} ${MAP_LESSON_WEB_DIR}/${file}
+        DEPENDS ${web_page}/${file} ${web_build_time}/inline-modules.js
+            ${web_build_time}/minify.js)
+    list(APPEND web_files ${MAP_LESSON_WEB_DIR}/${file})
+endforeach()
 list(TRANSFORM page_inlined PREPEND ${web_page}/ OUTPUT_VARIABLE page_inlined_sources)
 add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/page.js
     COMMAND ${MAP_LESSON_NODE} ${web_build_time}/inline-modules.js ${web_page}/page.js
@@ -247,6 +258,14 @@ add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/page.js
     DEPENDS ${web_page}/page.js ${page_inlined_sources} ${web_build_time}/inline-modules.js
         ${web_build_time}/minify.js)
 list(APPEND web_files ${MAP_LESSON_WEB_DIR}/page.js)
+# The terminal's script with the widget's module (xterm-module.js) written in.
+add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/terminal.js
+    COMMAND ${MAP_LESSON_NODE} ${web_build_time}/inline-modules.js ${web_page}/terminal.js
+        ${CMAKE_BINARY_DIR}/terminal.js xterm-module.js
+    COMMAND ${minify} ${CMAKE_BINARY_DIR}/terminal.js ${MAP_LESSON_WEB_DIR}/terminal.js
+    DEPENDS ${web_page}/terminal.js ${web_page}/xterm-module.js
+        ${web_build_time}/inline-modules.js ${web_build_time}/minify.js)
+list(APPEND web_files ${MAP_LESSON_WEB_DIR}/terminal.js)
 map_lesson_web_file(${xterm_dir}/lib/xterm.js xterm/xterm.js)
 map_lesson_web_file(${xterm_dir}/css/xterm.css xterm/xterm.css)
 map_lesson_web_file(${fit_dir}/lib/addon-fit.js xterm/addon-fit.js)

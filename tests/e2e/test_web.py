@@ -154,8 +154,9 @@ def test_the_page_shows_the_source_and_asks_only_for_its_own_files(page, page_ur
 # of each, about 300 bytes a file.
 FIRST_LOAD_BUDGET = 120 * 1000
 # What the first screen does not need: each comes once the lesson waits.
-LATER = {"experiments.js", "experiments/index.json", "session-keep.js", "captions.js",
-         "offline.js", "manifest.webmanifest", "icon.svg"}
+# (The captions come with the first screen, written into page.js.)
+LATER = {"experiments.js", "experiments/index.json", "session-keep.js", "offline.js",
+         "manifest.webmanifest", "icon.svg"}
 
 
 def test_the_first_load_sent_with_brotli_keeps_to_its_budget(browser, request):

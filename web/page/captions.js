@@ -17,6 +17,20 @@ function named(names) {
                              : `${quoted.slice(0, -1).join(', ')} and ${quoted[quoted.length - 1]}`;
 }
 
+// A statement that inserts into the roster: a subscript, or one of the
+// member functions that add an entry.
+const INSERTS = /\broster\s*(\[|\.(insert|insert_or_assign|emplace|try_emplace)\s*\()/;
+
+// At a pause whose map is still empty, while the lines that run after its
+// key (coming, their texts) insert: the screen may speak of adding, but
+// nothing has been added yet.
+export function addedAfterKey(tree, coming) {
+  if (tree.error || tree.root !== null || !coming.some((line) => INSERTS.test(line))) {
+    return null;
+  }
+  return 'The students are added only after this key, by the lines that run next.';
+}
+
 // The names that the screen's rows still list but that the map no longer
 // holds, though it held them at the pause before: the listing on the screen
 // was written before they were erased.

@@ -82,7 +82,7 @@ def main():
                          for module in folder.glob("experiments/*/") if module.is_dir())
     rows = [
         (f"the first load ({len(first)} files)", first),
-        ("  of which xterm.js, its CSS and its fit addon",
+        ("  of which xterm.js and its fit addon",
          [name for name in first if name.startswith("xterm/")]),
         ("  of which the lesson's module", ["map-lesson.js", "map-lesson.wasm"]),
         ("the explorer's scripts", [name for name in explorer if not name.startswith("explore/")]),

@@ -33,6 +33,14 @@ add_custom_command(
 add_custom_target(web_npm DEPENDS ${xterm_dir}/lib/xterm.js ${terser}/package.json)
 # A script or a style sheet as it is sent (web/build-time/minify.js).
 set(minify ${MAP_LESSON_NODE} ${web_build_time}/minify.js ${terser})
+# A module's binary optimised for size once more, after Emscripten's own
+# passes, until they find nothing left to shorten (Binaryen's wasm-opt,
+# which Emscripten runs too): the same code, a few hundred bytes smaller.
+# The optimiser may take it that a load or a store in bounds does not trap,
+# as it does in these programs, whose every read of memory is their own
+# (an explicit trap, such as Asyncify's unreachable, stays).
+find_program(MAP_LESSON_WASM_OPT wasm-opt REQUIRED)
+set(shrink_wasm ${MAP_LESSON_WASM_OPT} -Oz --converge --ignore-implicit-traps --mvp-features)
 
 # A module made by a function, so the page can start the lesson anew: an ES
 # module whose default export is that function (EXPORT_ES6), imported by the
@@ -94,11 +102,8 @@ map_lesson_asyncify_list(asyncify-reads-explore.txt main "dynCall_*"
 # page calls beyond main.
 function(map_lesson_web_module target folder)
     cmake_parse_arguments(PARSE_ARGV 2 arg "CATCH_EXCEPTIONS"
-        "NAME;READS;READER;EXPORT_NAME;ENVIRONMENT" "EXPORTS")
-    if(NOT arg_ENVIRONMENT)
-        set(arg_ENVIRONMENT web,node)
-    endif()
-    target_sources(${target} PRIVATE ${web_module}/${arg_READER})
+        "NAME;READS;READER;EXPORT_NAME" "EXPORTS")
+    target_sources(${target} PRIVATE ${web_module}/${arg_READER} ${web_module}/libc_left_out.cpp)
     target_include_directories(${target} PRIVATE ${web_module})
     set_target_properties(${target} PROPERTIES
         RUNTIME_OUTPUT_DIRECTORY ${folder} OUTPUT_NAME ${arg_NAME})
@@ -111,7 +116,11 @@ function(map_lesson_web_module target folder)
     list(JOIN exports "," exports)
     # The smallest module: optimised for size, Emscripten's small malloc,
     # and no file system (the programs open no file; their three streams go
-    # to print, printErr and web/module/stdin.js).
+    # to print, printErr and web/module/stdin.js). Built for the browser
+    # alone: the tests' Node.js runners (tests/e2e/harness/run_wasm.js,
+    # tests/e2e/record_wasm.js) hand it its binary and find its files
+    # themselves, as the page's loader does. The runtime reads only what
+    # the page and those runners hand it, and has no code for the rest.
     target_link_options(${target} PRIVATE
         -Oz
         -sMALLOC=emmalloc
@@ -120,12 +129,14 @@ function(map_lesson_web_module target folder)
         -sMODULARIZE=1
         -sEXPORT_ES6=1
         -sEXPORT_NAME=${arg_EXPORT_NAME}
-        -sENVIRONMENT=${arg_ENVIRONMENT}
+        -sENVIRONMENT=web
+        -sINCOMING_MODULE_JS_API=arguments,wasmBinary,locateFile,instantiateWasm,onRuntimeInitialized,print,printErr,onExit,onAbort
         -sEXIT_RUNTIME=1
         -sASYNCIFY=1
         -sASYNCIFY_IMPORTS=wasi_snapshot_preview1.fd_read
         -sEXPORTED_FUNCTIONS=${exports}
         -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+        -sTEXTDECODER=2
         "SHELL:--js-library ${web_module}/stdin.js")
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web_module}/stdin.js ${reads})
 endfunction()
@@ -135,21 +146,13 @@ function(map_lesson_lesson_module target folder)
     if("CATCH_EXCEPTIONS" IN_LIST ARGN)
         set(reads ${CMAKE_BINARY_DIR}/asyncify-reads-catching.txt)
     endif()
-    # Built for the browser alone: the tests' Node.js runner hands it its
-    # binary and finds its files itself, as the page's loader does.
     map_lesson_web_module(${target} ${folder} NAME map-lesson READS ${reads}
-        READER lesson_tree.cpp EXPORT_NAME createLesson ENVIRONMENT web EXPORTS _pauseJson
-        ${ARGN})
-    # The runtime reads only what the page (page.js) and the tests' Node.js
-    # runner (tests/e2e/harness/run_wasm.js) hand it, and has no code for the rest.
-    target_link_options(${target} PRIVATE
-        -sINCOMING_MODULE_JS_API=arguments,wasmBinary,locateFile,instantiateWasm,onRuntimeInitialized,print,printErr,onExit,onAbort)
+        READER lesson_tree.cpp EXPORT_NAME createLesson EXPORTS _pauseJson ${ARGN})
     # The runtime's script, as Emscripten writes it, keeps its long names:
-    # shortened, as the page's scripts are, it is a third smaller. (The
-    # explorer's target is made in explore/, where this command cannot
-    # follow it.)
+    # shortened, as the page's scripts are, it is a third smaller.
     add_custom_command(TARGET ${target} POST_BUILD
-        COMMAND ${minify} ${folder}/map-lesson.js ${folder}/map-lesson.js)
+        COMMAND ${minify} ${folder}/map-lesson.js ${folder}/map-lesson.js
+        COMMAND ${shrink_wasm} ${folder}/map-lesson.wasm -o ${folder}/map-lesson.wasm)
     add_dependencies(${target} web_npm)
     # The lesson's tree is read by the same reader of every library's tree as
     # map-explore's, its grades written as C++ writes them by the same
@@ -171,12 +174,26 @@ map_lesson_web_module(map-explore ${MAP_LESSON_WEB_DIR}/explore NAME map-explore
     READS ${CMAKE_BINARY_DIR}/asyncify-reads-explore.txt READER explore_web.cpp
     EXPORT_NAME createExplorer EXPORTS _statementRecordJson _sessionInputRoom
     _sessionProgram CATCH_EXCEPTIONS)
+# Its runtime's script and its binary shortened as the lesson's are, once the target is
+# linked: the target is made in explore/, where a command of this folder
+# cannot attach to it, so the step is a target of its own, made again
+# whenever map-explore is linked again.
+set(explore_js ${MAP_LESSON_WEB_DIR}/explore/map-explore.js)
+set(explore_minified ${CMAKE_BINARY_DIR}/map-explore-minified.stamp)
+add_custom_command(OUTPUT ${explore_minified}
+    COMMAND ${minify} ${explore_js} ${explore_js}
+    COMMAND ${shrink_wasm} ${MAP_LESSON_WEB_DIR}/explore/map-explore.wasm
+        -o ${MAP_LESSON_WEB_DIR}/explore/map-explore.wasm
+    COMMAND ${CMAKE_COMMAND} -E touch ${explore_minified}
+    DEPENDS map-explore ${web_build_time}/minify.js
+    COMMENT "Shortening map-explore's runtime script and binary")
+add_custom_target(map-explore-minified DEPENDS ${explore_minified})
+add_dependencies(map-explore-minified web_npm)
 # The files of the modules fetched only when asked for, and the targets that
 # make them, for the worker's build id and the web zip; each experiment adds
 # its own (cmake/WebExperiments.cmake).
-set(on_demand_files ${MAP_LESSON_WEB_DIR}/explore/map-explore.js
-    ${MAP_LESSON_WEB_DIR}/explore/map-explore.wasm)
-set(on_demand_targets map-explore)
+set(on_demand_files ${explore_js} ${MAP_LESSON_WEB_DIR}/explore/map-explore.wasm)
+set(on_demand_targets map-explore-minified)
 
 # What a search costs: explore/cost.cpp's measurement as a module of its
 # own (web/module/cost_web.cpp), run in a Web Worker once the section is
@@ -216,13 +233,40 @@ function(map_lesson_web_file source destination)
     set(web_files ${web_files} ${MAP_LESSON_WEB_DIR}/${destination} PARENT_SCOPE)
 endfunction()
 
-foreach(file page.css loader.js xterm-module.js terminal.js tree-nodes.js tree.js ran.js
-        ran-excerpt.js captions.js
-        page.js experiments.js offline.js session-keep.js explore.js explore-run.js
-        explore-field.js explore-glance.js explore-share.js
-        explore-moves.js check.js check-questions.js)
+foreach(file page.css experiments.js offline.js session-keep.js
+        explore-field.js explore-share.js check-questions.js)
     map_lesson_web_file(${web_page}/${file} ${file})
 endforeach()
+# The page's module script with the small modules of the first screen
+# written into it (web/build-time/inline-modules.js), each after those it
+# imports; the scripts fetched later import those from it.
+set(page_inlined tree-nodes.js tree.js captions.js loader.js ran.js ran-excerpt.js
+    explore-glance.js)
+foreach(file explore.js explore-run.js explore-moves.js check.js)
+    add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/${file}
+        COMMAND ${MAP_LESSON_NODE} ${web_build_time}/inline-modules.js --into=page.js
+            ${web_page}/${file} ${CMAKE_BINARY_DIR}/${file} ${page_inlined}
+        COMMAND ${minify} ${CMAKE_BINARY_DIR}/${file} ${MAP_LESSON_WEB_DIR}/${file}
+        DEPENDS ${web_page}/${file} ${web_build_time}/inline-modules.js
+            ${web_build_time}/minify.js)
+    list(APPEND web_files ${MAP_LESSON_WEB_DIR}/${file})
+endforeach()
+list(TRANSFORM page_inlined PREPEND ${web_page}/ OUTPUT_VARIABLE page_inlined_sources)
+add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/page.js
+    COMMAND ${MAP_LESSON_NODE} ${web_build_time}/inline-modules.js ${web_page}/page.js
+        ${CMAKE_BINARY_DIR}/page.js ${page_inlined}
+    COMMAND ${minify} ${CMAKE_BINARY_DIR}/page.js ${MAP_LESSON_WEB_DIR}/page.js
+    DEPENDS ${web_page}/page.js ${page_inlined_sources} ${web_build_time}/inline-modules.js
+        ${web_build_time}/minify.js)
+list(APPEND web_files ${MAP_LESSON_WEB_DIR}/page.js)
+# The terminal's script with the widget's module (xterm-module.js) written in.
+add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/terminal.js
+    COMMAND ${MAP_LESSON_NODE} ${web_build_time}/inline-modules.js ${web_page}/terminal.js
+        ${CMAKE_BINARY_DIR}/terminal.js xterm-module.js
+    COMMAND ${minify} ${CMAKE_BINARY_DIR}/terminal.js ${MAP_LESSON_WEB_DIR}/terminal.js
+    DEPENDS ${web_page}/terminal.js ${web_page}/xterm-module.js
+        ${web_build_time}/inline-modules.js ${web_build_time}/minify.js)
+list(APPEND web_files ${MAP_LESSON_WEB_DIR}/terminal.js)
 map_lesson_web_file(${xterm_dir}/lib/xterm.js xterm/xterm.js)
 map_lesson_web_file(${xterm_dir}/css/xterm.css xterm/xterm.css)
 map_lesson_web_file(${fit_dir}/lib/addon-fit.js xterm/addon-fit.js)
@@ -256,8 +300,11 @@ add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/index.html
     COMMAND ${MAP_LESSON_NODE} ${web_build_time}/embed-source.js ${web_page}/index.html
         ${MAP_LESSON_WEB_DIR}/index.html ${program_sources}
     COMMAND ${minify} ${MAP_LESSON_WEB_DIR}/index.html ${MAP_LESSON_WEB_DIR}/index.html
+    COMMAND ${MAP_LESSON_NODE} ${web_build_time}/inline-styles.js ${MAP_LESSON_WEB_DIR}/index.html
+        ${MAP_LESSON_WEB_DIR}
     DEPENDS ${web_build_time}/embed-source.js ${web_build_time}/asides.js ${web_page}/index.html
-        ${program_sources} ${web_build_time}/minify.js)
+        ${program_sources} ${web_build_time}/minify.js ${web_build_time}/inline-styles.js
+        ${MAP_LESSON_WEB_DIR}/page.css ${MAP_LESSON_WEB_DIR}/xterm/xterm.css)
 list(APPEND web_files ${MAP_LESSON_WEB_DIR}/index.html)
 
 include(cmake/WebExperiments.cmake)

@@ -10,10 +10,8 @@ const path = require('path');
 
 const script = path.resolve(process.argv[2]);
 
-// Imported as run_wasm.js imports the runtime: as a data: URL, with the
-// module's folder given as __dirname.
+// Imported as run_wasm.js imports the runtime: as a data: URL.
 async function importRuntime() {
-  globalThis.__dirname = path.dirname(script);
   const source = fs.readFileSync(script).toString('base64');
   return (await import(`data:text/javascript;base64,${source}`)).default;
 }

@@ -148,14 +148,15 @@ def test_the_page_shows_the_source_and_asks_only_for_its_own_files(page, page_ur
     assert sum(sizes) < 1024 * 1024, f"the first load is {sum(sizes)} bytes"
 
 
-# What the first load may send, up to the first pause: the bodies of its
-# files as a host sends them with their brotli copies (nginx, docs/web.md).
-# Chromium counts 300 bytes of headers beside each (its transferSize), a
-# figure of its own, not what nginx sends.
+# What the first load may send on the wire, up to the first pause, as
+# Chromium counts it (its transferSize): the bodies of its files as a host
+# sends them with their brotli copies (nginx, docs/web.md), and the headers
+# of each, about 300 bytes a file.
 FIRST_LOAD_BUDGET = 120 * 1000
 # What the first screen does not need: each comes once the lesson waits.
-LATER = {"experiments.js", "experiments/index.json", "session-keep.js", "captions.js",
-         "offline.js", "manifest.webmanifest", "icon.svg"}
+# (The captions come with the first screen, written into page.js.)
+LATER = {"experiments.js", "experiments/index.json", "session-keep.js", "offline.js",
+         "manifest.webmanifest", "icon.svg"}
 
 
 def test_the_first_load_sent_with_brotli_keeps_to_its_budget(browser, request):
@@ -174,5 +175,9 @@ def test_the_first_load_sent_with_brotli_keeps_to_its_budget(browser, request):
     for name, _, _, encoded, decoded in first:
         if name in ("map-lesson.wasm", "xterm/xterm.js"):
             assert encoded < decoded / 2, (name, encoded, decoded)
-    sent = sum(encoded for _, _, _, encoded, _ in first)
+    # Each came over the network, headers and all: none from a cache, which
+    # Chromium counts as nothing sent.
+    for name, _, wire, encoded, _ in first:
+        assert wire > encoded, (name, wire, encoded)
+    sent = sum(wire for _, _, wire, _, _ in first)
     assert sent <= FIRST_LOAD_BUDGET, f"the first load sent {sent} bytes: {first}"

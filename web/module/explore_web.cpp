@@ -15,8 +15,6 @@
 #include <utility>
 #include <vector>
 
-using treeJson::quoted;
-
 namespace {
 
 // The statement's form, as the Action is named in explore/statement.h.
@@ -88,60 +86,110 @@ const char* roleName(Role role)
     return "";
 }
 
+using moveJson::addField;
+using moveJson::addWord;
+using treeJson::addQuoted;
+using treeJson::addTree;
+
 // A text the record may not have ("" where it does not apply): null then.
-std::string quotedOrNull(const std::string& text)
+void addQuotedOrNull(std::string& json, const std::string& text)
 {
-    return text.empty() ? "null" : quoted(text);
+    if (text.empty()) {
+        json += "null";
+    } else {
+        addQuoted(json, text);
+    }
 }
 
-std::string stringsJson(const std::vector<std::string>& texts)
+void addStrings(std::string& json, const std::vector<std::string>& texts)
 {
-    std::string json = "[";
+    json += '[';
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        json += (i == 0 ? "" : ",") + quoted(texts[i]);
+        if (i != 0) {
+            json += ',';
+        }
+        addQuoted(json, texts[i]);
     }
-    return json + "]";
+    json += ']';
 }
 
 // The refusal as the one line that the program writes to standard error:
 // on the page no line number stands between its name and the reason.
-std::string refusalJson(const Refusal& refusal)
+void addRefusal(std::string& json, const Refusal& refusal)
 {
     if (refusal.reason.empty()) {
-        return "null";
+        json += "null";
+        return;
     }
-    return "{\"reason\":" + quoted("map-explore: " + refusal.reason)
-        + ",\"at\":" + (refusal.pointsAtByte ? std::to_string(refusal.at) : "null") + "}";
+    json += "{\"reason\":";
+    addQuoted(json, "map-explore: " + refusal.reason);
+    addField(json, "at");
+    json += refusal.pointsAtByte ? std::to_string(refusal.at) : "null";
+    json += '}';
 }
 
-std::string recordJson(const StatementRecord& record)
+void addRecord(std::string& json, const StatementRecord& record)
 {
     const Statement& statement = record.statement;
-    const bool hasGrade = !record.gradeLiteral.empty();
-    std::string json
-        = "{\"form\":\"" + std::string(record.start ? "start" : formName(statement.action)) + "\"";
-    json += ",\"line\":" + quoted(record.line);
-    json += ",\"name\":" + (record.nameLiteral.empty() ? "null" : quoted(statement.name));
-    json += ",\"nameLiteral\":" + quotedOrNull(record.nameLiteral);
-    json += ",\"grade\":" + (hasGrade ? quoted(std::string(1, statement.grade)) : "null");
-    json += ",\"gradeLiteral\":" + quotedOrNull(record.gradeLiteral);
-    json += ",\"answer\":" + quotedOrNull(record.answer);
-    json += ",\"refusal\":" + refusalJson(record.refusal);
-    json += ",\"compared\":" + stringsJson(record.compared);
-    json += ",\"before\":" + (record.beforeRead ? treeJson::treeJson(record.before) : "null");
+    json += "{\"form\":";
+    addWord(json, record.start ? "start" : formName(statement.action));
+    addField(json, "line");
+    addQuoted(json, record.line);
+    addField(json, "name");
+    if (record.nameLiteral.empty()) {
+        json += "null";
+    } else {
+        addQuoted(json, statement.name);
+    }
+    addField(json, "nameLiteral");
+    addQuotedOrNull(json, record.nameLiteral);
+    addField(json, "grade");
+    if (record.gradeLiteral.empty()) {
+        json += "null";
+    } else {
+        addQuoted(json, std::string(1, statement.grade));
+    }
+    addField(json, "gradeLiteral");
+    addQuotedOrNull(json, record.gradeLiteral);
+    addField(json, "answer");
+    addQuotedOrNull(json, record.answer);
+    addField(json, "refusal");
+    addRefusal(json, record.refusal);
+    addField(json, "compared");
+    addStrings(json, record.compared);
+    addField(json, "before");
+    if (record.beforeRead) {
+        addTree(json, record.before);
+    } else {
+        json += "null";
+    }
     json += ",\"moves\":[";
     for (std::size_t i = 0; i < record.moves.size(); ++i) {
-        json += (i == 0 ? "" : ",") + moveJson::moveJson(record.moves[i]);
+        if (i != 0) {
+            json += ',';
+        }
+        moveJson::addMove(json, record.moves[i]);
     }
-    json += "],\"unchecked\":" + quoted(record.unchecked);
-    json += ",\"after\":" + treeJson::readJson(record.afterError, record.after);
-    json += ",\"interest\":"
-        + (record.role == Role::none ? std::string("null")
-                                     : "{\"key\":" + quoted(record.interest) + ",\"role\":\""
-                    + roleName(record.role) + "\"}");
-    json += ",\"size\":" + std::to_string(record.size);
-    json += ",\"height\":" + std::to_string(record.height);
-    return json + "}";
+    json += ']';
+    addField(json, "unchecked");
+    addQuoted(json, record.unchecked);
+    addField(json, "after");
+    treeJson::addRead(json, record.afterError, record.after);
+    addField(json, "interest");
+    if (record.role == Role::none) {
+        json += "null";
+    } else {
+        json += "{\"key\":";
+        addQuoted(json, record.interest);
+        addField(json, "role");
+        addWord(json, roleName(record.role));
+        json += '}';
+    }
+    addField(json, "size");
+    json += std::to_string(record.size);
+    addField(json, "height");
+    json += std::to_string(record.height);
+    json += '}';
 }
 
 } // namespace
@@ -151,7 +199,8 @@ std::string recordJson(const StatementRecord& record)
 extern "C" EMSCRIPTEN_KEEPALIVE const char* statementRecordJson()
 {
     static std::string json;
-    json = recordJson(lastRecord);
+    json.clear();
+    addRecord(json, lastRecord);
     return json.c_str();
 }
 

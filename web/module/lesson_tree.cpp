@@ -21,7 +21,7 @@
 // libc++'s tree is a private member of the map: named once, here.
 template struct treeReading::ReachTree<Roster, &Roster::__tree_>;
 
-using treeJson::quoted;
+using treeJson::addQuoted;
 
 namespace {
 
@@ -58,7 +58,7 @@ std::string interestJson(const Tree& before, const std::string& erased)
 // The one name erased since the pause before, with its moves (checked
 // against the map's own tree, or why they are not shown), as the caption
 // tells it; null when none was, or when names were also inserted.
-std::string eraseJson(const Tree& now, std::size_t inserted)
+void addErase(std::string& json, const Tree& now, std::size_t inserted)
 {
     std::vector<std::string> gone;
     for (const TreeNode& node : previous.nodes) {
@@ -67,20 +67,27 @@ std::string eraseJson(const Tree& now, std::size_t inserted)
         }
     }
     if (gone.size() != 1 || inserted != 0) {
-        return "null";
+        json += "null";
+        return;
     }
     const std::vector<Move> moves = eraseMoves(previous, gone.front());
     const bool checked = !moves.empty() && movesGive(moves, now);
-    std::string json = "[";
+    json += "{\"name\":";
+    addQuoted(json, gone.front());
+    json += ",\"before\":";
+    treeJson::addTree(json, previous);
+    json += ",\"moves\":[";
     for (std::size_t i = 0; checked && i < moves.size(); ++i) {
-        json += (i == 0 ? "" : ",") + moveJson::moveJson(moves[i]);
+        if (i != 0) {
+            json += ',';
+        }
+        moveJson::addMove(json, moves[i]);
     }
-    return "{\"name\":" + quoted(gone.front()) + ",\"before\":" + treeJson::treeJson(previous)
-        + ",\"moves\":" + json + "],\"unchecked\":"
-        + quoted(checked
-                ? ""
-                : "worked out from the tree before, they do not give the map's own tree after")
-        + ",\"interest\":" + interestJson(previous, gone.front()) + "}";
+    json += "],\"unchecked\":";
+    addQuoted(json,
+        checked ? ""
+                : "worked out from the tree before, they do not give the map's own tree after");
+    json += ",\"interest\":" + interestJson(previous, gone.front()) + "}";
 }
 
 } // namespace
@@ -91,29 +98,47 @@ std::string eraseJson(const Tree& now, std::size_t inserted)
 extern "C" EMSCRIPTEN_KEEPALIVE const char* pauseJson()
 {
     static std::string json;
+    json.clear();
     Tree now;
     const std::string error = treeReading::readTree(roster, now);
     if (!error.empty()) {
-        json = "{\"tree\":" + treeJson::readJson(error, now)
-            + ",\"size\":0,\"height\":0,\"inserted\":[],\"changed\":[],\"erase\":null}";
+        json += "{\"tree\":";
+        treeJson::addRead(json, error, now);
+        json += ",\"size\":0,\"height\":0,\"inserted\":[],\"changed\":[],\"erase\":null}";
         return json.c_str();
     }
-    std::string inserted;
-    std::string changed;
+    json += "{\"tree\":";
+    treeJson::addTree(json, now);
+    json += ",\"size\":" + std::to_string(now.nodes.size());
+    json += ",\"height\":" + std::to_string(height(now, now.root));
+    json += ",\"inserted\":[";
     std::size_t count = 0;
     for (const TreeNode& node : now.nodes) {
-        const TreeNode* was = nodeNamed(previous, node.key);
-        if (was == nullptr) {
-            inserted += (count++ == 0 ? "" : ",") + quoted(node.key);
-        } else if (was->grade != node.grade) {
-            changed += (changed.empty() ? "{" : ",{") + std::string("\"key\":") + quoted(node.key)
-                + ",\"was\":" + quoted(gradeLiteral(was->grade))
-                + ",\"now\":" + quoted(gradeLiteral(node.grade)) + "}";
+        if (nodeNamed(previous, node.key) == nullptr) {
+            if (count++ != 0) {
+                json += ',';
+            }
+            addQuoted(json, node.key);
         }
     }
-    json = "{\"tree\":" + treeJson::treeJson(now) + ",\"size\":" + std::to_string(now.nodes.size())
-        + ",\"height\":" + std::to_string(height(now, now.root)) + ",\"inserted\":[" + inserted
-        + "],\"changed\":[" + changed + "],\"erase\":" + eraseJson(now, count) + "}";
+    json += "],\"changed\":[";
+    bool first = true;
+    for (const TreeNode& node : now.nodes) {
+        const TreeNode* was = nodeNamed(previous, node.key);
+        if (was != nullptr && was->grade != node.grade) {
+            json += first ? "{\"key\":" : ",{\"key\":";
+            first = false;
+            addQuoted(json, node.key);
+            json += ",\"was\":";
+            addQuoted(json, gradeLiteral(was->grade));
+            json += ",\"now\":";
+            addQuoted(json, gradeLiteral(node.grade));
+            json += '}';
+        }
+    }
+    json += "],\"erase\":";
+    addErase(json, now, count);
+    json += '}';
     previous = now;
     return json.c_str();
 }

@@ -11,7 +11,8 @@
 
 namespace moveJson {
 
-using treeJson::quoted;
+using treeJson::addQuoted;
+using treeJson::addTree;
 
 inline const char* kindName(MoveKind kind)
 {
@@ -45,27 +46,69 @@ inline const char* sideName(Side side)
     return "";
 }
 
+// A word of the move's own as a JSON string, or null where there is none.
+inline void addWord(std::string& json, const char* word)
+{
+    if (word == nullptr) {
+        json += "null";
+        return;
+    }
+    json += '"';
+    json += word;
+    json += '"';
+}
+
+// `,"name":`, the start of a field after the first.
+inline void addField(std::string& json, const char* name)
+{
+    json += ",\"";
+    json += name;
+    json += "\":";
+}
+
 // One move, with the tree it left as the program worked it out.
-inline std::string moveJson(const Move& move)
+inline void addMove(std::string& json, const Move& move)
 {
     const bool attach = move.kind == MoveKind::attach;
-    std::string json = "{\"move\":\"" + std::string(kindName(move.kind))
-        + "\",\"at\":" + quoted(move.at) + ",\"text\":" + quoted(moveText(move));
-    json += ",\"parent\":"
-        + (attach ? (move.parent.empty() ? "null" : quoted(move.parent)) : "null");
-    json += ",\"side\":" + (attach ? "\"" + std::string(sideName(move.side)) + "\"" : "null");
-    json += ",\"color\":"
-        + std::string(move.kind != MoveKind::recolor ? "null"
-                : move.red                           ? "\"red\""
-                                                     : "\"black\"");
-    json += ",\"by\":" + (move.kind == MoveKind::replace ? quoted(move.by) : "null");
-    json += ",\"case\":" + quoted(move.textbookCase) + ",\"names\":{";
-    for (std::size_t i = 0; i < move.caseNames.size(); ++i) {
-        json += (i == 0 ? "" : ",") + quoted(move.caseNames[i].first) + ":"
-            + quoted(move.caseNames[i].second);
+    json += "{\"move\":";
+    addWord(json, kindName(move.kind));
+    addField(json, "at");
+    addQuoted(json, move.at);
+    addField(json, "text");
+    addQuoted(json, moveText(move));
+    addField(json, "parent");
+    if (attach && !move.parent.empty()) {
+        addQuoted(json, move.parent);
+    } else {
+        json += "null";
     }
-    return json + "},\"says\":" + quoted(move.says) + ",\"tree\":" + treeJson::treeJson(move.tree)
-        + "}";
+    addField(json, "side");
+    addWord(json, attach ? sideName(move.side) : nullptr);
+    addField(json, "color");
+    addWord(json, move.kind != MoveKind::recolor ? nullptr : move.red ? "red" : "black");
+    addField(json, "by");
+    if (move.kind == MoveKind::replace) {
+        addQuoted(json, move.by);
+    } else {
+        json += "null";
+    }
+    addField(json, "case");
+    addQuoted(json, move.textbookCase);
+    json += ",\"names\":{";
+    for (std::size_t i = 0; i < move.caseNames.size(); ++i) {
+        if (i != 0) {
+            json += ',';
+        }
+        addQuoted(json, move.caseNames[i].first);
+        json += ':';
+        addQuoted(json, move.caseNames[i].second);
+    }
+    json += '}';
+    addField(json, "says");
+    addQuoted(json, move.says);
+    addField(json, "tree");
+    addTree(json, move.tree);
+    json += '}';
 }
 
 } // namespace moveJson

@@ -12,9 +12,13 @@
 
 namespace treeJson {
 
-inline std::string quoted(const std::string& text)
+// Each piece is added to the end of one string: a record of many trees is
+// written in one pass, with no string made for each part of it.
+
+// `text` as a JSON string.
+inline void addQuoted(std::string& json, const std::string& text)
 {
-    std::string json = "\"";
+    json += '"';
     for (const char c : text) {
         if (c == '"' || c == '\\') {
             json += '\\';
@@ -27,35 +31,73 @@ inline std::string quoted(const std::string& text)
             json += c;
         }
     }
-    return json + '"';
+    json += '"';
 }
 
 // The node at `index` and all below it: its key, its grade raw and as C++
 // writes it, its colour and its children (null for an empty place).
-inline std::string nodeJson(const Tree& tree, int index)
+inline void addNode(std::string& json, const Tree& tree, int index)
 {
     if (index < 0) {
-        return "null";
+        json += "null";
+        return;
     }
     const TreeNode& node = tree.nodes[static_cast<std::size_t>(index)];
-    return "{\"key\":" + quoted(node.key) + ",\"grade\":" + quoted(std::string(1, node.grade))
-        + ",\"gradeLiteral\":" + quoted(gradeLiteral(node.grade)) + ",\"color\":\""
-        + (node.red ? "red" : "black") + "\",\"left\":" + nodeJson(tree, node.left)
-        + ",\"right\":" + nodeJson(tree, node.right) + "}";
+    json += "{\"key\":";
+    addQuoted(json, node.key);
+    json += ",\"grade\":";
+    addQuoted(json, std::string(1, node.grade));
+    json += ",\"gradeLiteral\":";
+    addQuoted(json, gradeLiteral(node.grade));
+    json += node.red ? ",\"color\":\"red\",\"left\":" : ",\"color\":\"black\",\"left\":";
+    addNode(json, tree, node.left);
+    json += ",\"right\":";
+    addNode(json, tree, node.right);
+    json += '}';
 }
 
 // The tree as {"root": node or null}.
-inline std::string treeJson(const Tree& tree)
+inline void addTree(std::string& json, const Tree& tree)
 {
-    return "{\"root\":" + nodeJson(tree, tree.root) + "}";
+    json += "{\"root\":";
+    addNode(json, tree, tree.root);
+    json += '}';
 }
 
 // The tree as read from the map, or {"error": why} where it cannot be read:
 // a library that lays its nodes out otherwise fails here rather than drawing
 // a wrong tree.
+inline void addRead(std::string& json, const std::string& error, const Tree& tree)
+{
+    if (error.empty()) {
+        addTree(json, tree);
+        return;
+    }
+    json += "{\"error\":";
+    addQuoted(json, error);
+    json += '}';
+}
+
+// The same pieces as strings of their own, for a caller that joins a few.
+inline std::string quoted(const std::string& text)
+{
+    std::string json;
+    addQuoted(json, text);
+    return json;
+}
+
+inline std::string treeJson(const Tree& tree)
+{
+    std::string json;
+    addTree(json, tree);
+    return json;
+}
+
 inline std::string readJson(const std::string& error, const Tree& tree)
 {
-    return error.empty() ? treeJson(tree) : "{\"error\":" + quoted(error) + "}";
+    std::string json;
+    addRead(json, error, tree);
+    return json;
 }
 
 } // namespace treeJson

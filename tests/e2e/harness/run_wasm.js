@@ -10,12 +10,9 @@ const script = path.resolve(process.argv[2]);
 
 // The runtime is an ES module named .js, which Node.js outside a package of
 // type "module" would read as CommonJS: read as a data: URL, it is taken for
-// a module whatever the version of Node.js. Emscripten's branch for Node.js
-// (in map-explore's runtime; the lesson's is built for the browser alone)
-// still names the module's folder __dirname, as CommonJS does; an ES module
-// has no such name, so it is given here.
+// a module whatever the version of Node.js. The runtimes are built for the
+// browser alone, so the module's binary and files are given to it below.
 async function importRuntime() {
-  globalThis.__dirname = path.dirname(script);
   const source = fs.readFileSync(script).toString('base64');
   return (await import(`data:text/javascript;base64,${source}`)).default;
 }

@@ -52,7 +52,9 @@ std::string interestJson(const Tree& before, const std::string& erased)
     if (heir.empty()) {
         return "null";
     }
-    return "{\"key\":" + quoted(heir) + ",\"role\":\"" + (leaf ? "parent" : "heir") + "\"}";
+    std::string json = "{\"key\":";
+    addQuoted(json, heir);
+    return json + ",\"role\":\"" + (leaf ? "parent" : "heir") + "\"}";
 }
 
 // The one name erased since the pause before, with its moves (checked

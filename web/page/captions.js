@@ -1,9 +1,10 @@
-// What the tree's caption says: of a statement, from the program's record
-// of it; and the moments where the screen and the map seem to disagree,
-// explained from the program's own state: the tree read from it, the rows on
-// its screen, its record and the source that runs next. Each note is given
-// only when the check it rests on holds; otherwise there is nothing to
-// explain.
+// What the lesson's tree's caption says at a pause, from what the lesson's
+// module found changed; and the moments where the screen and the map seem
+// to disagree, explained from the program's own state: the tree read from
+// it, the rows on its screen, its record and the source that runs next.
+// Each note is given only when the check it rests on holds; otherwise there
+// is nothing to explain. A statement's caption, in the explorer and Check
+// yourself, is in statement-captions.js.
 import { nodesOf } from './tree-nodes.js';
 import { shapeSaid } from './tree.js';
 
@@ -11,7 +12,7 @@ function keysOf(tree) {
   return new Set(nodesOf(tree).keys());
 }
 
-function named(names) {
+export function named(names) {
   const quoted = names.map((name) => `"${name}"`);
   return quoted.length === 1 ? quoted[0]
                              : `${quoted.slice(0, -1).join(', ')} and ${quoted[quoted.length - 1]}`;
@@ -46,36 +47,6 @@ export function listedButErased(tree, before, rows) {
   return `The screen still shows the listing from before the erase: ${named(gone)} ` +
     `${gone.length === 1 ? 'is' : 'are'} on it, but no longer in the map. The next ` +
     'listing shows the map as it is.';
-}
-
-const NONE = {
-  find: (name) => `no key matched "${name}"`,
-  lowerBound: (name) => `no key matched "${name}", and none sorts after it`,
-  upperBound: (name) => `no key matched: none sorts after "${name}"`,
-};
-
-// A name with its case and accents taken away, to find the keys that differ
-// from it only in those.
-function folded(name) {
-  return name.normalize('NFD').replace(/\p{M}/gu, '').toLowerCase();
-}
-
-// A find, lower_bound or upper_bound that answered roster.end(): what that
-// means, and any key of the map that the name missed only by case or
-// accents.
-function noKeyMatched(record) {
-  if (!(record.form in NONE) || record.answer !== 'roster.end()') {
-    return null;
-  }
-  const name = record.name;
-  let text = `roster.end(): ${NONE[record.form](name)}. Keys compare byte by byte, so ` +
-    'case and accents matter.';
-  const alike = Array.from(keysOf(record.after)).filter((key) => key !== name &&
-                                                        folded(key) === folded(name));
-  if (alike.length > 0) {
-    text += ` The map holds ${named(alike)}, which differs only in case or accents.`;
-  }
-  return text;
 }
 
 // At a pause, a name that the prompt the program waits on cuts short: the
@@ -124,17 +95,14 @@ export function pauseSaid(pause) {
 }
 
 // The root, where it changed: the node that the moves brought up.
-function rootMoved(before, after) {
+export function rootMoved(before, after) {
   return before && before.root && after.root && before.root.key !== after.root.key
     ? ` ${after.root.key} is now the root.` : '';
 }
 
-// The statements that may give an entry a new grade.
-const ASSIGNS = new Set(['subscriptAssign', 'atAssign', 'insertOrAssign']);
-
 // What an erase did, from its moves: which node took the erased one's
 // place, and the moves that followed.
-function erased(record) {
+export function erased(record) {
   const [first, ...rest] = record.moves;
   let text = ` ${record.name} was erased`;
   if (first === undefined) {
@@ -160,54 +128,4 @@ function erased(record) {
       `the tree: ${parts.join(', ')}`;
   }
   return `${text}.`;
-}
-
-// What the caption of the tree after a statement says: the tree's shape,
-// what the search compared, what the statement inserted, changed or erased,
-// and any note on its answer; and the nodes to ring, key -> 'inserted' or
-// 'changed'. record: the program's record of the statement; earlier: the
-// tree before it, as the step before left it.
-export function statementSaid(record, earlier) {
-  const changes = new Map();
-  if (record.after.error) {
-    return { caption: `The roster's tree cannot be shown: ${record.after.error}.`, changes };
-  }
-  const levels = record.height;
-  let caption = shapeSaid(record.size, levels);
-  const count = record.compared.length;
-  if (record.size > 0 && count > 0) {
-    caption = `${record.size} ${record.size === 1 ? 'entry' : 'entries'}, height ${levels}; ` +
-      `the search compared ${count} ${count === 1 ? 'name' : 'names'} (at most ${levels} ` +
-      'to find any name).';
-  }
-  const interest = record.interest;
-  if (interest && interest.role === 'inserted') {
-    changes.set(interest.key, 'inserted');
-    caption += ` ${interest.key} was inserted.`;
-  } else if (interest && ASSIGNS.has(record.form)) {
-    const was = nodesOf(earlier).get(interest.key);
-    const now = nodesOf(record.after).get(interest.key);
-    if (was && now && was.node.grade !== now.node.grade) {
-      changes.set(interest.key, 'changed');
-      caption += ` ${interest.key}'s grade changed from ${was.node.gradeLiteral} to ` +
-        `${now.node.gradeLiteral}.`;
-    }
-  } else if (record.form === 'erase' && record.answer === '1') {
-    caption += erased(record) + rootMoved(record.before, record.after);
-  }
-  // The search went down the tree before: a rotation, or a node taking
-  // another's place, moves the nodes it met.
-  const moved = record.moves.some((move) => move.move !== 'attach' && move.move !== 'recolor');
-  if (count > 0 && (moved || record.unchecked !== '')) {
-    caption += ' The numbers were counted on the tree before the moves.';
-  }
-  const note = noKeyMatched(record);
-  return { caption: note === null ? caption : `${caption} ${note}`, changes };
-}
-
-// The compared names as listed under the tree: the name that the statement
-// erased says so.
-export function comparedItems(record) {
-  const gone = record.form === 'erase' && record.answer === '1' ? record.name : null;
-  return record.compared.map((name) => (name === gone ? `${name}, erased` : name));
 }

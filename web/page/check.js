@@ -11,7 +11,7 @@
 import { KINDS, KIND_NAMES, NO_CHOICE, SETUP_KINDS, choicesFor, emptyPlaces,
          planRound } from './check-questions.js';
 import { movesInWords, offerMoves } from './explore-moves.js';
-import { statementSaid } from './captions.js';
+import { statementSaid } from './statement-captions.js';
 import { startExplorer, wrapped } from './explore-run.js';
 import { createConsole } from './terminal.js';
 import { showTree } from './tree.js';

@@ -12,7 +12,7 @@
 import { startExplorer, wrapped } from './explore-run.js';
 import { offerField } from './explore-field.js';
 import { movesInWords, offerMoves, setDisabled } from './explore-moves.js';
-import { comparedItems, statementSaid } from './captions.js';
+import { comparedItems, statementSaid } from './statement-captions.js';
 import { bringIntoView, nodeBox } from './explore-glance.js';
 import { keepReplaced, keepStatements, keptStatements, linkedStatements,
          replacedStatements } from './session-keep.js';

@@ -1,0 +1,89 @@
+// What the caption of the explorer's tree says after a statement, from the
+// program's record of it, and its list of the names compared; Check
+// yourself's too. An erase is told as at the lesson's pause (captions.js).
+import { erased, named, rootMoved } from './captions.js';
+import { nodesOf } from './tree-nodes.js';
+import { shapeSaid } from './tree.js';
+
+const NONE = {
+  find: (name) => `no key matched "${name}"`,
+  lowerBound: (name) => `no key matched "${name}", and none sorts after it`,
+  upperBound: (name) => `no key matched: none sorts after "${name}"`,
+};
+
+// A name with its case and accents taken away, to find the keys that differ
+// from it only in those.
+function folded(name) {
+  return name.normalize('NFD').replace(/\p{M}/gu, '').toLowerCase();
+}
+
+// A find, lower_bound or upper_bound that answered roster.end(): what that
+// means, and any key of the map that the name missed only by case or
+// accents.
+function noKeyMatched(record) {
+  if (!(record.form in NONE) || record.answer !== 'roster.end()') {
+    return null;
+  }
+  const name = record.name;
+  let text = `roster.end(): ${NONE[record.form](name)}. Keys compare byte by byte, so ` +
+    'case and accents matter.';
+  const alike = Array.from(nodesOf(record.after).keys()).filter((key) => key !== name &&
+                                                        folded(key) === folded(name));
+  if (alike.length > 0) {
+    text += ` The map holds ${named(alike)}, which differs only in case or accents.`;
+  }
+  return text;
+}
+
+// The statements that may give an entry a new grade.
+const ASSIGNS = new Set(['subscriptAssign', 'atAssign', 'insertOrAssign']);
+
+// What the caption of the tree after a statement says: the tree's shape,
+// what the search compared, what the statement inserted, changed or erased,
+// and any note on its answer; and the nodes to ring, key -> 'inserted' or
+// 'changed'. record: the program's record of the statement; earlier: the
+// tree before it, as the step before left it.
+export function statementSaid(record, earlier) {
+  const changes = new Map();
+  if (record.after.error) {
+    return { caption: `The roster's tree cannot be shown: ${record.after.error}.`, changes };
+  }
+  const levels = record.height;
+  let caption = shapeSaid(record.size, levels);
+  const count = record.compared.length;
+  if (record.size > 0 && count > 0) {
+    caption = `${record.size} ${record.size === 1 ? 'entry' : 'entries'}, height ${levels}; ` +
+      `the search compared ${count} ${count === 1 ? 'name' : 'names'} (at most ${levels} ` +
+      'to find any name).';
+  }
+  const interest = record.interest;
+  if (interest && interest.role === 'inserted') {
+    changes.set(interest.key, 'inserted');
+    caption += ` ${interest.key} was inserted.`;
+  } else if (interest && ASSIGNS.has(record.form)) {
+    const was = nodesOf(earlier).get(interest.key);
+    const now = nodesOf(record.after).get(interest.key);
+    if (was && now && was.node.grade !== now.node.grade) {
+      changes.set(interest.key, 'changed');
+      caption += ` ${interest.key}'s grade changed from ${was.node.gradeLiteral} to ` +
+        `${now.node.gradeLiteral}.`;
+    }
+  } else if (record.form === 'erase' && record.answer === '1') {
+    caption += erased(record) + rootMoved(record.before, record.after);
+  }
+  // The search went down the tree before: a rotation, or a node taking
+  // another's place, moves the nodes it met.
+  const moved = record.moves.some((move) => move.move !== 'attach' && move.move !== 'recolor');
+  if (count > 0 && (moved || record.unchecked !== '')) {
+    caption += ' The numbers were counted on the tree before the moves.';
+  }
+  const note = noKeyMatched(record);
+  return { caption: note === null ? caption : `${caption} ${note}`, changes };
+}
+
+// The compared names as listed under the tree: the name that the statement
+// erased says so.
+export function comparedItems(record) {
+  const gone = record.form === 'erase' && record.answer === '1' ? record.name : null;
+  return record.compared.map((name) => (name === gone ? `${name}, erased` : name));
+}

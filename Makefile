@@ -48,6 +48,7 @@ explore: build/run/map-explore
 
 .PHONY: explore-editing-check
 build/run/libedit-flags: explore-editing-check
+	@sh scripts/need-compiler.sh "$(CXX)" explore
 	@mkdir -p build/run
 	@if [ ! -f $@ ] || [ "$$(cat $@)" != "$(EXPLORE_EDITING)" ]; then \
 		echo "$(EXPLORE_EDITING)" > $@; fi

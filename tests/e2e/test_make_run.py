@@ -79,7 +79,11 @@ def test_make_builds_and_runs_it_with_only_make_and_cxx(
         line.startswith(("c++ ", f"./build/run/{program}")) for line in build_lines), build_lines
     assert (project / "build" / "run" / program).is_file()
     assert sorted(path.name for path in (project / "build").iterdir()) == ["run"]
-    assert sorted(path.name for path in (project / "build" / "run").iterdir()) == [program]
+    # map-explore keeps the line-editing flags it was built with beside it, so
+    # that installing or removing libedit builds it anew.
+    kept = ["libedit-flags"] if program == "map-explore" else []
+    assert sorted(path.name for path in (project / "build" / "run").iterdir()) == \
+        sorted([program, *kept])
 
 
 @pytest.mark.parametrize("target", ["run", "explore"])

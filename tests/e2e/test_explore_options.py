@@ -155,21 +155,12 @@ def test_help_fits_80_columns(explore):
     assert [line for line in shown if len(line) > 80] == []
 
 
-@pytest.mark.parametrize("args", [[], ["--cpp"]], ids=["run", "--cpp"])
-def test_a_200_mb_line_in_a_file_costs_no_more_memory_than_a_short_one(explore, tmp_path, args):
-    if not explore.native:
-        pytest.skip("the resident memory is measured natively")
-    big = tmp_path / "big.txt"
-    with open(big, "wb") as file:
-        file.write(b"roster.size();\n")
-        chunk = b"x" * (1 << 20)
-        for _ in range(200):
-            file.write(chunk)
-        file.write(b"\nroster.size();\n")
-    process = subprocess.Popen(explore.command + args + [str(big)], stdout=subprocess.DEVNULL,
+def peak_resident(explore, args, path):
+    """The program's run on the file: its status, its standard error, and
+    its peak resident memory in kB, as Linux keeps it, read until the
+    program ends (its high-water mark only ever grows)."""
+    process = subprocess.Popen(explore.command + args + [str(path)], stdout=subprocess.DEVNULL,
                                stderr=subprocess.PIPE)
-    # The peak resident memory of the program itself, as Linux keeps it,
-    # read until the program ends (its high-water mark only ever grows).
     peak = 0
     while process.poll() is None:
         try:
@@ -181,8 +172,28 @@ def test_a_200_mb_line_in_a_file_costs_no_more_memory_than_a_short_one(explore, 
                 peak = max(peak, int(line.split()[1]))
         time.sleep(0.01)
     said = process.stderr.read()
-    process.wait()
+    return process.wait(), said, peak
+
+
+@pytest.mark.parametrize("args", [[], ["--cpp"]], ids=["run", "--cpp"])
+def test_a_200_mb_line_in_a_file_costs_no_more_memory_than_a_short_one(explore, tmp_path, args):
+    if not explore.native:
+        pytest.skip("the resident memory is measured natively")
+    big = tmp_path / "big.txt"
+    with open(big, "wb") as file:
+        file.write(b"roster.size();\n")
+        chunk = b"x" * (1 << 20)
+        for _ in range(200):
+            file.write(chunk)
+        file.write(b"\nroster.size();\n")
+    short = tmp_path / "short.txt"
+    short.write_bytes(b"roster.size();\n" + b"x" * 300 + b"\nroster.size();\n")
+    status, said, peak = peak_resident(explore, args, big)
     assert said == b"map-explore: " + str(big).encode() + (
         b":2: line too long: a line holds at most 200 bytes\n")
-    assert process.returncode == 1
-    assert 0 < peak <= 16 * 1024, f"{peak} kB resident"
+    assert status == 1
+    _, _, short_peak = peak_resident(explore, args, short)
+    # At most 16 MB, as the program is shipped; a sanitizer's own memory
+    # comes on top, but the long line still costs what the short one does.
+    assert 0 < peak <= max(16 * 1024, short_peak + 4 * 1024), \
+        f"{peak} kB resident, {short_peak} kB for a short line"

@@ -169,6 +169,9 @@ def test_ctrl_c_drops_the_line_and_keeps_the_map_and_ctrl_d_ends(screen):
     keys.enter('roster.count("Bea Okon");', ["1", compared("Milo Ferris", "Hanne Solberg",
                                                           "Bea Okon")])
     keys.type("roster.clear();")
+    # Ctrl-C is a signal, and the terminal drops what was typed but not yet
+    # read: it is pressed once the line is on the screen.
+    keys.wait_for_end([PROMPT + "roster.clear();"])
     keys.press("C-c")
     keys.wait_for_end([PROMPT + "roster.clear();^C", PROMPT.rstrip()])
     assert terminal.status() is None, "Ctrl-C ended the program"

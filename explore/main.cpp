@@ -116,22 +116,6 @@ std::vector<std::string> rosterNames()
 
 enum class Next { goOn, quit };
 
-// Where the learner sees the prompts, the greeting and the caret: a
-// terminal, or nowhere (see typingScreen).
-Screen screen = Screen::none;
-
-std::ostream* screenStream()
-{
-    switch (screen) {
-    case Screen::standardOutput:
-        return &std::cout;
-    case Screen::standardError:
-        return &std::cerr;
-    default:
-        return nullptr;
-    }
-}
-
 // A refusal of a line typed at a terminal: a caret under the byte it means,
 // in the line as typed just above, after the prompt, when the line fits one
 // row and shows as typed; otherwise under a copy of the line (around that
@@ -144,7 +128,7 @@ void refuseTyped(const std::string& line, std::size_t offset, const std::string&
     const std::string shown = shownLine(line, maxLineBytes);
     const std::size_t promptColumns = std::string(prompt).size();
     const std::size_t caret = wholeLineColumn(line, offset);
-    if (screen != Screen::none && shown == line && caret != std::string::npos
+    if (screenOutput() != nullptr && shown == line && caret != std::string::npos
         && promptColumns + shown.size() < columns) {
         std::cerr << std::string(promptColumns + caret, ' ') << "^\n";
     } else {
@@ -237,7 +221,7 @@ Next runScript(std::istream& input, const std::string& place, bool numbered, Lin
 void runTerminal(LineTaker take)
 {
     startTyping(rosterNames);
-    std::ostream* shown = screenStream();
+    std::ostream* shown = screenOutput();
     if (shown != nullptr) {
         *shown << "map-explore: the lesson's roster of " << roster.size()
                << " students; type help, or quit to end.\n";
@@ -421,7 +405,7 @@ try {
             options.costUpTo, options.csv, std::cout, errorsToTerminal() ? &std::cerr : nullptr);
         return 0;
     }
-    screen = typingScreen(options.cpp);
+    typingScreen(options.cpp);
     // The roster that a terminal's greeting counts and Tab completes from,
     // --cpp's too.
     lastRecord = startRoster();

@@ -869,10 +869,7 @@ Typed readTyped(const char* prompt, std::string& line)
 
 #endif
 
-namespace {
-
-// The stream that the screen is, for the prompt; none when it is nowhere.
-std::ostream* promptStream()
+std::ostream* screenOutput()
 {
     switch (chosenScreen) {
     case Screen::standardOutput:
@@ -884,9 +881,11 @@ std::ostream* promptStream()
     }
 }
 
+namespace {
+
 Typed readCookedLine(const char* prompt, std::string& line)
 {
-    std::ostream* shown = promptStream();
+    std::ostream* shown = screenOutput();
     std::cout.flush();
     if (shown != nullptr) {
         *shown << prompt << std::flush;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <istream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ enum class Screen { standardOutput, standardError, none };
 // Works out the screen, once, before startTyping; `outputIsTheProgram` for
 // --cpp, whose standard output is the program alone.
 Screen typingScreen(bool outputIsTheProgram);
+
+// The stream of the screen that typingScreen chose, for the greeting, the
+// prompts and the caret; nullptr when there is none.
+std::ostream* screenOutput();
 
 // The screen's width in columns, read afresh each time (80 when unknown).
 std::size_t screenColumns();

@@ -22,6 +22,11 @@ bool errorsToTerminal()
     return false;
 }
 
+std::ostream* screenOutput()
+{
+    return nullptr;
+}
+
 Screen typingScreen(bool /*outputIsTheProgram*/)
 {
     return Screen::none;

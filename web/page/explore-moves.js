@@ -57,9 +57,10 @@ export function setDisabled(button, disabled, next) {
 }
 
 // The node of a move in view: a tree wider than its figure is scrolled
-// sideways to it, and the window, while it shows the figure, up or down,
-// each as little as it can.
-function keepInView(figure, key) {
+// sideways to it, and, at a step the learner took (byHand), the window too,
+// while it shows the figure, up or down, each as little as it can. A play
+// or a statement's answer leaves the window to the section that shows it.
+function keepInView(figure, key, byHand) {
   const box = key === null ? null : nodeBox(figure, key);
   if (box === null) {
     return;
@@ -72,7 +73,7 @@ function keepInView(figure, key) {
     scroller.scrollLeft += box.right - shown.right + 8;
   }
   const seen = figure.getBoundingClientRect();
-  if (seen.bottom > 0 && seen.top < window.innerHeight) {
+  if (byHand && seen.bottom > 0 && seen.top < window.innerHeight) {
     bringIntoView([nodeBox(figure, key)]);
   }
 }
@@ -122,10 +123,15 @@ export function offerMoves(parts) {
   // Draws the tree after the first j moves, gliding from the tree drawn;
   // the caption says what the last move did and why, in the program's words
   // (its place, "Move j of n", and its item in the list are beside it).
-  function draw(j) {
+  // byHand: the learner stepped here. Then the node in view is the move's,
+  // at the last move too; at the end of a play, or with the statement's
+  // answer, it is the node the statement is about, which its caption names.
+  function draw(j, byHand = false) {
     const { record, marks } = shown;
     const n = record.moves.length;
     const move = record.moves[j - 1];
+    const moved = j === 0 ? null : marked(move);
+    const kept = j === n && !byHand ? marks.focus ?? moved : moved ?? marks.focus;
     if (j === 0) {
       // The search went down this tree: its numbers stand where it met them.
       showTree(parts.figure, record.before, drawn, {
@@ -136,16 +142,13 @@ export function offerMoves(parts) {
       // A tree wider than its figure is kept scrolled to the node that moves.
       showTree(parts.figure, treeAt(j), drawn, { focus: marked(move), caption: move.says });
     } else {
-      // The last move's node is the one kept in view, as at every move.
-      showTree(parts.figure, record.after, drawn, {
-        ...marks, focus: marked(move) ?? marks.focus, caption: finalCaption(),
-      });
+      showTree(parts.figure, record.after, drawn, { ...marks, focus: kept, caption: finalCaption() });
     }
     if (j > 0) {
-      markNode(parts.figure, marked(move));
+      markNode(parts.figure, moved);
       // After the drawing's own sideways scroll, made as the next frame is
       // laid out.
-      requestAnimationFrame(() => keepInView(parts.figure, marked(move)));
+      requestAnimationFrame(() => keepInView(parts.figure, kept ?? null, byHand));
     }
     drawn = treeAt(j);
     at = j;
@@ -201,11 +204,11 @@ export function offerMoves(parts) {
 
   parts.back.addEventListener('click', function () {
     stop();
-    draw(at - 1);
+    draw(at - 1, true);
   });
   parts.forward.addEventListener('click', function () {
     stop();
-    draw(at + 1);
+    draw(at + 1, true);
   });
   parts.play.addEventListener('click', function () {
     if (timer !== null) {

@@ -241,7 +241,7 @@ endforeach()
 # written into it (web/build-time/inline-modules.js), each after those it
 # imports; the scripts fetched later import those from it.
 set(page_inlined tree-nodes.js tree.js captions.js loader.js ran.js ran-excerpt.js
-    explore-glance.js)
+    explore-glance.js terminal.js)
 foreach(file explore.js explore-run.js explore-moves.js statement-captions.js check.js)
     add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/${file}
         COMMAND ${MAP_LESSON_NODE} ${web_build_time}/inline-modules.js --into=page.js
@@ -259,17 +259,16 @@ add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/page.js
     DEPENDS ${web_page}/page.js ${page_inlined_sources} ${web_build_time}/inline-modules.js
         ${web_build_time}/minify.js)
 list(APPEND web_files ${MAP_LESSON_WEB_DIR}/page.js)
-# The terminal's script with the widget's module (xterm-module.js) written in.
-add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/terminal.js
-    COMMAND ${MAP_LESSON_NODE} ${web_build_time}/inline-modules.js ${web_page}/terminal.js
-        ${CMAKE_BINARY_DIR}/terminal.js xterm-module.js
-    COMMAND ${minify} ${CMAKE_BINARY_DIR}/terminal.js ${MAP_LESSON_WEB_DIR}/terminal.js
-    DEPENDS ${web_page}/terminal.js ${web_page}/xterm-module.js
-        ${web_build_time}/inline-modules.js ${web_build_time}/minify.js)
-list(APPEND web_files ${MAP_LESSON_WEB_DIR}/terminal.js)
-map_lesson_web_file(${xterm_dir}/lib/xterm.js xterm/xterm.js)
+# The widget's script with its fit addon after it, in one file
+# (web/build-time/join-scripts.js).
+add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/xterm/xterm.js
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${MAP_LESSON_WEB_DIR}/xterm
+    COMMAND ${MAP_LESSON_NODE} ${web_build_time}/join-scripts.js ${MAP_LESSON_WEB_DIR}/xterm/xterm.js
+        ${xterm_dir}/lib/xterm.js ${fit_dir}/lib/addon-fit.js
+    DEPENDS ${xterm_dir}/lib/xterm.js ${fit_dir}/lib/addon-fit.js
+        ${web_build_time}/join-scripts.js)
+list(APPEND web_files ${MAP_LESSON_WEB_DIR}/xterm/xterm.js)
 map_lesson_web_file(${xterm_dir}/css/xterm.css xterm/xterm.css)
-map_lesson_web_file(${fit_dir}/lib/addon-fit.js xterm/addon-fit.js)
 
 # The section's scripts, its style and the chart (uPlot, at the version the
 # lockfile pins) beside its module in cost/: fetched, and kept for use

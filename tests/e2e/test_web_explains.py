@@ -18,6 +18,8 @@ ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "scripts"))
 from experiments import experiments  # noqa: E402  (the one reader of the docs)
 
+MAIN_LINES = (ROOT / "src" / "main.cpp").read_text(encoding="utf-8").splitlines(keepends=True)
+
 IN_WINDOW = (
     "const r = arguments[0].getBoundingClientRect();"
     "return r.height > 0 && r.top >= 0 && r.left >= 0 && r.bottom <= window.innerHeight"
@@ -49,15 +51,18 @@ def test_at_each_pause_the_first_line_that_ran_is_in_view_with_the_terminal_and_
     for index, rows in enumerate(expected_screens(True)):
         assert page.wait_for(rows) == rows, f"screen {index}"
         page.wait_for_status(f"pause {index + 1} of" if index < WAITS else "ended")
-        # The excerpt starts with the first line of main marked in the listing.
-        first, shown = page.driver.execute_script(
+        # The excerpt starts with the first line of main marked in the
+        # listing, numbered as that line is in src/main.cpp.
+        first, shown, text = page.driver.execute_script(
             "const main = Array.from(document.querySelectorAll("
             "  '#source [data-file=\"main.cpp\"] .line'));"
             "const start = main.findIndex((line) => /^int main\\(/.test(line.textContent));"
             "const marked = main.slice(start).find((line) => line.classList.contains('ran'));"
             "const excerpt = document.querySelector('#ran-lines .line');"
-            "return [marked.dataset.line, excerpt && excerpt.dataset.line];")
-        assert shown == first, f"screen {index}"
+            "return [marked.textContent, excerpt && excerpt.dataset.line,"
+            "        excerpt && excerpt.textContent];")
+        assert text == first, f"screen {index}"
+        assert MAIN_LINES[int(shown) - 1] == first, f"screen {index}"
         assert shown_whole(page, "#ran-lines .line"), f"screen {index}: the line that ran"
         assert shown_whole(page, "#terminal"), f"screen {index}: the terminal"
         if index > 0:

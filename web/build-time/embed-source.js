@@ -28,8 +28,8 @@ const files = sources.map((file) => ({ file, name: path.basename(file) }))
 
 const listings = files.map(function ({ file, name }) {
   const id = 'source-' + name.replace(/[^A-Za-z0-9]/g, '-');
-  // Each line is an element of its own, numbered from 1, so that the page
-  // can mark the lines that ran; the lines that are not about the map carry
+  // Each line is an element of its own, so that the page can mark the
+  // lines that ran (its number is its place in the listing); the lines that are not about the map carry
   // the class aside, the first of each group its note, and the map's
   // operations the class map.
   const texts = fs.readFileSync(file, 'utf8').split(/(?<=\n)/);
@@ -50,7 +50,7 @@ const listings = files.map(function ({ file, name }) {
     const note = kinds[index].note === null ? ''
       : ` data-aside="${escape(kinds[index].note).replace(/"/g, '&quot;')}"` +
         (indent ? ` data-indent="${indent}"` : '');
-    return `<span class="${classes.join(' ')}" data-line="${index + 1}"${note}>` +
+    return `<span class="${classes.join(' ')}"${note}>` +
       `${escape(line)}</span>`;
   });
   // A listing scrolls inside itself: it takes the focus, so that the

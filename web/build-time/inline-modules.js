@@ -58,9 +58,9 @@ for (const name of modules) {
     bare.add(line);
     return '';
   });
-  const names = [...text.matchAll(/^export (?:function|const) (?:\{ )?(\w+)/gm)]
+  const names = [...text.matchAll(/^export (?:async function|function|const) (?:\{ )?(\w+)/gm)]
     .map((match) => match[1]);
-  text = text.replace(/^export (function|const) /gm, '$1 ');
+  text = text.replace(/^export (async function|function|const) /gm, '$1 ');
   if (/^(export|import)\b/m.test(text)) {
     fail(`${name} imports or exports in a way this script does not write in`);
   }

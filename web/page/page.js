@@ -13,6 +13,7 @@ import { nodesOf } from './tree-nodes.js';
 import { showRanExcerpt } from './ran-excerpt.js';
 import { showTree } from './tree.js';
 import { bringIntoView, nodeBox } from './explore-glance.js';
+import { createConsole } from './terminal.js';
 
 const status = document.getElementById('status');
 const screenText = document.getElementById('screen-text');
@@ -34,19 +35,16 @@ let drawnTree = null;
 // A pause that never came: the program ended before main returned.
 const LOST = { tree: { root: null }, size: 0, height: 0, inserted: [], changed: [], erase: null };
 
-// The terminal, once it has started (after the page's first paint). Its
-// widget is imported, not named among this script's imports, so that its
-// evaluation is a task of its own rather than part of this script's; it is
-// fetched beside this script all the same (index.html).
+// The terminal, once it has started (after the page's first paint, its
+// widget evaluated in a task of its own: terminal.js).
 let screen = null;
-const screenReady = import('./terminal.js').then(({ createConsole }) => createConsole(
-  document.getElementById('terminal'), {
-    accepting: () => lesson !== null && lesson.running,
-    key: (byte) => {
-      lesson.waiting = false;
-      lesson.pressKeys([byte]);
-    },
-  })).then((ready) => {
+const screenReady = createConsole(document.getElementById('terminal'), {
+  accepting: () => lesson !== null && lesson.running,
+  key: (byte) => {
+    lesson.waiting = false;
+    lesson.pressKeys([byte]);
+  },
+}).then((ready) => {
   screen = ready;
 });
 

@@ -4,10 +4,16 @@
 import { ranInMain } from './ran.js';
 
 // Copies the lines of main in listing marked as having run into box (a
-// pre), each with its line number, and shows the first of them.
+// pre), each with its line number (its place in the listing, from 1), and
+// shows the first of them.
 export function showRanExcerpt(box, listing) {
+  const all = Array.from(listing.querySelectorAll('.line'));
   const code = document.createElement('code');
-  code.append(...ranInMain(listing).map((line) => line.cloneNode(true)));
+  code.append(...ranInMain(listing).map(function (line) {
+    const copy = line.cloneNode(true);
+    copy.dataset.line = all.indexOf(line) + 1;
+    return copy;
+  }));
   box.replaceChildren(code);
   box.scrollTop = 0;
 }

@@ -1,7 +1,27 @@
 // The terminal on the page (xterm.js): as wide as the page allows, handing
 // each key to the program as it is pressed, and letting Tab move on to the
 // rest of the page as it does everywhere else.
-import { FitAddon, Terminal } from './xterm-module.js';
+
+// The terminal widget, xterm.js, and its fit addon, which the build writes
+// into one file, the addon after the widget. The pinned builds are UMD
+// bundles: run without a module system of their own, they put Terminal and
+// FitAddon on the window, where they are taken from and removed, so that no
+// page global is left. The file is imported when the first console is made,
+// not named among the imports, so that its evaluation is a task of its own
+// after the page's first paint; index.html has it fetched at once all the
+// same.
+let widget = null;
+function loadWidget() {
+  if (widget === null) {
+    widget = import('./xterm/xterm.js').then(function () {
+      const loaded = { Terminal: window.Terminal, FitAddon: window.FitAddon.FitAddon };
+      delete window.Terminal;
+      delete window.FitAddon;
+      return loaded;
+    });
+  }
+  return widget;
+}
 
 const encoder = new TextEncoder();
 
@@ -73,6 +93,7 @@ function keepTranscript(terminal, transcript) {
 // size instead, it would draw itself anew for every size it tried.
 export async function createConsole(element, keys, options = {}) {
   await new Promise((resolve) => requestAnimationFrame(resolve));
+  const { Terminal, FitAddon } = await loadWidget();
   await nextTask();
   const width = characterWidth(element);
   const first = fittingFont(element, width);

@@ -420,3 +420,36 @@ def test_axe_finds_nothing_with_the_explorer_open_and_a_tree_drawn(
         time.sleep(0.05)
     assert page.driver.find_elements(page.by.CSS_SELECTOR, "#explore-tree g.node[data-compared]")
     assert axe_violations(page, request) == []
+
+
+# Each layout shift of the page, as Chromium reports it, from its first paint.
+WATCH_SHIFTS = """
+window.shifts = [];
+new PerformanceObserver((list) => window.shifts.push(...list.getEntries().map((entry) =>
+  ({ value: entry.value, moved: entry.sources.map((source) => source.node && source.node.nodeName) }))))
+  .observe({ type: 'layout-shift', buffered: true });
+"""
+
+
+# Sizes where the tree is beside the terminal, below the lines that ran (the
+# two columns do not fit), and right under the terminal; Lighthouse's phone.
+@pytest.mark.parametrize("metrics", [DESKTOP, dict(DESKTOP, width=800, height=600), PHONE,
+                                     dict(PHONE, width=412, height=823)],
+                         ids=["1280x800", "800x600", "phone 360x800", "phone 412x823"])
+def test_the_page_does_not_jump_as_the_lesson_starts(browser, page_url, device, metrics):
+    device(metrics)
+    watch = browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                    {"source": WATCH_SHIFTS})["identifier"]
+    try:
+        browser.get(page_url)
+        page = Page(browser)
+        page.wait_for_status("pause 1 of")
+        time.sleep(0.5)
+        shifts = browser.execute_script("return window.shifts;")
+    finally:
+        browser.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": watch})
+    # The status's progress, the first pause's caption and the empty tree
+    # take the room kept for them, and the introduction says where the tree
+    # is from the first paint: what moves is the little under the lines that
+    # ran, which the first pause fills.
+    assert sum(shift["value"] for shift in shifts) < 0.025, shifts

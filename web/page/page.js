@@ -266,8 +266,9 @@ document.getElementById('start-again').addEventListener('click', start);
 start();
 
 // The introduction says where the tree is: beside the terminal on a wide
-// screen; on a narrow one right under it, with Continue, and the lines
-// that ran after the tree, so that one look after a key takes in the tree.
+// screen; below the lines that ran where the two do not fit side by side;
+// on a narrow one right under it, with Continue, and the lines that ran
+// after the tree, so that one look after a key takes in the tree.
 const runArea = document.querySelector('.run');
 const treeWhere = document.getElementById('tree-where');
 const excerpt = document.querySelector('.ran-excerpt');
@@ -282,7 +283,17 @@ function placeTree() {
   } else if (!narrow.matches && excerpt.parentElement !== runArea) {
     runArea.append(excerpt);
   }
-  treeWhere.textContent = treeBelow() ? 'right under it, before those lines,' : 'beside it';
+  // The page's style sheet has chosen the words by the screen's width
+  // already, for the first paint: they change only where the tree went
+  // elsewhere, so that the page below does not move as it starts.
+  let words = 'beside it';
+  if (treeBelow()) {
+    words = excerpt.previousElementSibling === figure ? 'right under it, before those lines,'
+      : 'below them';
+  }
+  if (treeWhere.innerText !== words) {
+    treeWhere.textContent = words;
+  }
 }
 placeTree();
 window.addEventListener('resize', placeTree);

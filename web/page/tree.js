@@ -102,14 +102,18 @@ function draw(svg, nodes, where, marks) {
   svg.setAttribute('viewBox', `0 0 ${width} ${tall}`);
   svg.setAttribute('width', width);
   svg.setAttribute('height', tall);
-  // Edges first, so that the boxes cover their ends.
+  // Edges first, so that the boxes cover their ends: one path, a line from
+  // each parent to each child, rather than an element for every edge.
+  let edges = '';
   for (const [key, placed] of nodes) {
     if (placed.parent !== null) {
       const from = centres.get(placed.parent.key);
       const to = centres.get(key);
-      svg.append(svgElement('line', { x1: from.x, y1: from.y, x2: to.x, y2: to.y,
-                                      class: 'edge' }));
+      edges += `M${from.x} ${from.y}L${to.x} ${to.y}`;
     }
+  }
+  if (edges !== '') {
+    svg.append(svgElement('path', { d: edges, class: 'edge' }));
   }
   const compared = marks.compared || [];
   let cut = false;

@@ -30,15 +30,20 @@ const done = arguments[arguments.length - 1];
 const field = document.getElementById('explore-input');
 const svg = document.querySelector('#explore-tree svg');
 field.value = arguments[0];
+let start = null;
 const observer = new MutationObserver(function () {
   observer.disconnect();
   document.body.getBoundingClientRect();
   const drawn = performance.now() - start;
   requestAnimationFrame(() => done([drawn, performance.now() - start]));
 });
-observer.observe(svg, { childList: true });
-const start = performance.now();
-field.form.requestSubmit();
+// Typed, the statement is on the screen before Enter: the time starts once
+// the field has been drawn with it.
+requestAnimationFrame(() => setTimeout(function () {
+  observer.observe(svg, { childList: true });
+  start = performance.now();
+  field.form.requestSubmit();
+}, 0));
 """
 
 # The first move is drawn when its item becomes the current step.
@@ -47,6 +52,7 @@ const done = arguments[arguments.length - 1];
 const field = document.getElementById('explore-input');
 const moves = document.getElementById('explore-moves');
 field.value = arguments[0];
+let start = null;
 const observer = new MutationObserver(function () {
   if (moves.querySelector('li[aria-current="step"]') === null) {
     return;
@@ -57,10 +63,12 @@ const observer = new MutationObserver(function () {
   const move = document.getElementById('explore-move-step').textContent;
   requestAnimationFrame(() => done([drawn, performance.now() - start, move]));
 });
-observer.observe(moves, { subtree: true, childList: true, attributes: true,
-                          attributeFilter: ['aria-current'] });
-const start = performance.now();
-field.form.requestSubmit();
+requestAnimationFrame(() => setTimeout(function () {
+  observer.observe(moves, { subtree: true, childList: true, attributes: true,
+                            attributeFilter: ['aria-current'] });
+  start = performance.now();
+  field.form.requestSubmit();
+}, 0));
 """
 
 # The baseline: 100 nodes, a rect and two texts each, built as an SVG into

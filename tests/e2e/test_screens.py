@@ -39,8 +39,10 @@ class Terminal:
 
     def __init__(self, lesson, folder, term, piped, input_piped=False, shell="sh"):
         self.lesson = lesson
-        self.status_file = folder / "status"
         self.socket = f"map-lesson-test-{os.getpid()}-{id(self)}"
+        # A file of its own: two terminals of one test run at once, and the
+        # one that ends first must not be taken for the other.
+        self.status_file = folder / f"status-{self.socket}"
         run = shlex.join(lesson.command)
         if piped:
             run = f"{run} | cat"

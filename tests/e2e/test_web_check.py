@@ -543,3 +543,32 @@ def whole_round_at(driver, url, link):
     driver.get(f"{url}{link}")
     wait_for_question(driver, 1)
     return whole_round(driver)
+
+
+def test_the_window_resized_between_answers_keeps_the_terminal_whole(browser, page_url, device):
+    # Between answers the round's terminal is out of sight, with no width to
+    # fit; a resize then (a phone turned, a scrollbar come or gone) must not
+    # break it.
+    device(DESKTOP)
+    open_round(browser, page_url, 1234)
+    choose(browser, question(browser)["choices"][0])
+    go_on(browser, 2)
+    browser.get_log("browser")
+    device(dict(DESKTOP, width=900))
+    device(PHONE)
+    time.sleep(0.3)
+    assert browser.get_log("browser") == []
+    # Shown again with the next answer, it fits the phone's width: its rows
+    # do not run out of its box.
+    choose(browser, question(browser)["choices"][0])
+    deadline = time.monotonic() + PATIENCE
+    fits = None
+    while fits is not True and time.monotonic() < deadline:
+        fits = browser.execute_script(
+            "const box = document.getElementById('check-terminal');"
+            "const screen = box.querySelector('.xterm-screen');"
+            "return !box.hidden && screen !== null"
+            "  && screen.getBoundingClientRect().right <= box.getBoundingClientRect().right;")
+        time.sleep(0.05)
+    assert fits is True
+    assert browser.get_log("browser") == []

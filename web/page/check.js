@@ -353,6 +353,7 @@ function answered(answer) {
   caption.then((text) => announce([...lines, text, ...movesInWords(record)]));
   terminalBox.hidden = false;
   sectionConsole().then(function (screen) {
+    screen.fit();
     screen.clear();
     screen.terminal.write(wrapped(question.session.join(''), screen.terminal.cols));
   });

@@ -138,8 +138,10 @@ export async function createConsole(element, keys, options = {}) {
       if (terminal.options.fontSize !== size) {
         terminal.options.fontSize = size;
       }
+      // A console out of sight (Check yourself's, between answers) has no
+      // width to fit: it keeps its columns until it is fitted again, shown.
       const proposed = fit.proposeDimensions();
-      if (!proposed) {
+      if (!proposed || !Number.isFinite(proposed.cols)) {
         return;
       }
       columns = proposed.cols;
@@ -178,6 +180,9 @@ export async function createConsole(element, keys, options = {}) {
 
   return {
     terminal,
+    // Fits the columns to the width again: for a console shown after it
+    // was out of sight, when the window may have changed.
+    fit: fitWidth,
     clear() {
       terminal.reset();
     },

@@ -26,13 +26,23 @@ def device(browser):
     browser.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
 
 
-@pytest.fixture
-def phone_page(browser, page_url, device):
-    device(PHONE)
+def loaded_at(browser, page_url, device, metrics):
+    """The page loaded at a size; once the test is done, its console is empty."""
+    device(metrics)
     browser.get(page_url)
     browser.get_log("browser")
     yield Page(browser)
     assert browser.get_log("browser") == [], "the page wrote to the browser's console"
+
+
+@pytest.fixture
+def phone_page(browser, page_url, device):
+    yield from loaded_at(browser, page_url, device, PHONE)
+
+
+@pytest.fixture
+def desktop_page(browser, page_url, device):
+    yield from loaded_at(browser, page_url, device, DESKTOP)
 
 
 def tap(page, element_id, element=None):

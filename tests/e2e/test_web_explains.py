@@ -11,7 +11,8 @@ import pytest
 
 from browsers import PATIENCE, Page
 from lesson import WAITS, expected_screens
-from test_web_access import DESKTOP, PHONE, device, in_window, tap  # noqa: F401 (fixture)
+from test_web_access import (DESKTOP, PHONE, desktop_page, device, in_window,  # noqa: F401
+                             tap)
 from test_web_explore import Explorer
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -29,15 +30,6 @@ IN_WINDOW = (
 def shown_whole(page, selector):
     element = page.driver.find_element(page.by.CSS_SELECTOR, selector)
     return page.driver.execute_script(IN_WINDOW, element)
-
-
-@pytest.fixture
-def desktop_page(browser, page_url, device):  # noqa: F811 (the fixture above)
-    device(DESKTOP)
-    browser.get(page_url)
-    browser.get_log("browser")
-    yield Page(browser)
-    assert browser.get_log("browser") == [], "the page wrote to the browser's console"
 
 
 def caption(page, figure="#tree"):

@@ -13,7 +13,8 @@ import pytest
 
 from browsers import PATIENCE, Page, served
 from lesson import WAITS, expected_screens
-from test_web_access import DESKTOP, PHONE, axe_violations, device, tap  # noqa: F401
+from test_web_access import (DESKTOP, PHONE, axe_violations, desktop_page,  # noqa: F401
+                             device, phone_page, tap)
 from test_web_explore import Explorer, calm  # noqa: F401
 from test_web_explore_keep import link_to, wait_for_status
 from test_web_moves import ABE, ADA, position
@@ -113,26 +114,8 @@ def test_after_a_click_on_continue_a_letter_continues_the_lesson(page):
     page.assert_waits(screens[2])
 
 
-@pytest.fixture
-def phone(browser, page_url, device):  # noqa: F811 (the fixture above)
-    device(PHONE)
-    browser.get(page_url)
-    browser.get_log("browser")
-    yield Page(browser)
-    assert browser.get_log("browser") == [], "the page wrote to the browser's console"
-
-
-@pytest.fixture
-def desktop(browser, page_url, device):  # noqa: F811 (the fixture above)
-    device(DESKTOP)
-    browser.get(page_url)
-    browser.get_log("browser")
-    yield Page(browser)
-    assert browser.get_log("browser") == [], "the page wrote to the browser's console"
-
-
-def test_on_a_phone_each_tap_shows_the_tree_with_continue(phone):
-    page = phone
+def test_on_a_phone_each_tap_shows_the_tree_with_continue(phone_page):
+    page = phone_page
     screens = expected_screens(True)
     assert page.wait_for(screens[0]) == screens[0]
     page.wait_for_status("pause 1 of")
@@ -156,8 +139,8 @@ def test_on_a_phone_each_tap_shows_the_tree_with_continue(phone):
                                                      "#tree figcaption").text
 
 
-def test_on_a_phone_the_node_of_each_move_is_in_view_and_the_field_a_tap_away(phone, calm):  # noqa: F811,E501
-    page = phone
+def test_on_a_phone_the_node_of_each_move_is_in_view_and_the_field_a_tap_away(phone_page, calm):  # noqa: F811,E501
+    page = phone_page
     explorer = Explorer(page)
     explorer.open()
     explorer.enter(ABE)
@@ -181,8 +164,8 @@ def test_on_a_phone_the_node_of_each_move_is_in_view_and_the_field_a_tap_away(ph
     assert in_window(page, element(page, "explore-input"))
 
 
-def test_at_1280x800_every_line_that_ran_is_in_view_whole(desktop):
-    page = desktop
+def test_at_1280x800_every_line_that_ran_is_in_view_whole(desktop_page):  # noqa: F811
+    page = desktop_page
     screens = expected_screens(True)
     for index in range(1, WAITS + 1):
         assert page.wait_for(screens[index - 1]) == screens[index - 1]

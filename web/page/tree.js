@@ -95,6 +95,8 @@ function keptText(attributes, text) {
   return element;
 }
 
+// Draws the nodes into a group of their own, which it returns: the drawing
+// before is then taken out as one element, not node by node.
 // marks.compared: the names the search compared, in order; marks.changes:
 // key -> 'inserted' or 'changed'.
 function draw(svg, nodes, where, marks) {
@@ -102,6 +104,7 @@ function draw(svg, nodes, where, marks) {
   svg.setAttribute('viewBox', `0 0 ${width} ${tall}`);
   svg.setAttribute('width', width);
   svg.setAttribute('height', tall);
+  const drawing = svgElement('g', {});
   // Edges first, so that the boxes cover their ends: one path, a line from
   // each parent to each child, rather than an element for every edge.
   let edges = '';
@@ -113,10 +116,9 @@ function draw(svg, nodes, where, marks) {
     }
   }
   if (edges !== '') {
-    svg.append(svgElement('path', { d: edges, class: 'edge' }));
+    drawing.append(svgElement('path', { d: edges, class: 'edge' }));
   }
   const compared = marks.compared || [];
-  let cut = false;
   for (const [key, { node, parent, side }] of nodes) {
     const at = centres.get(key);
     const group = svgElement('g', {
@@ -137,7 +139,6 @@ function draw(svg, nodes, where, marks) {
                                       width: box, height: BOX.height, rx: 6 }));
     const shown = fitted(key, box);
     if (shown !== key) {
-      cut = true;
       group.dataset.cut = '';
       const tip = svgElement('title', {});
       tip.textContent = key;
@@ -155,31 +156,43 @@ function draw(svg, nodes, where, marks) {
       group.append(svgElement('circle', { cx: x, cy: y, r: 10, class: 'order' }));
       group.append(keptText({ x, y: y + 4, class: 'order' }, String(order)));
     }
-    svg.append(group);
+    drawing.append(group);
   }
-  return cut;
+  return drawing;
 }
 
+// Where each tree was drawn, by the tree: its nodes glide from there.
+const drawnAt = new WeakMap();
+
 // Each node that was drawn before starts where it was and glides to its new
-// place: a rotation is seen as one movement. Animated by the browser from
-// the old offset to none, so nothing is laid out twice to start it.
+// place: a rotation is seen as one movement. Nodes that move by the same
+// offset (a subtree that a rotation carries, the nodes after an inserted
+// name) glide together, in a group of their own: the browser animates a
+// few groups from the old offset to none, not each node.
 // now: the new centres, by key, as layout() placed them.
-function glide(svg, now, before) {
+function glide(svg, drawing, now, before) {
   if (reducedMotion.matches || !before || before.error || before.root === null) {
     return;
   }
-  const old = layout(nodesOf(before)).centres;
-  let moved = false;
-  for (const group of svg.querySelectorAll('g.node')) {
+  const old = drawnAt.get(before) ?? layout(nodesOf(before)).centres;
+  const groups = new Map();
+  for (const group of Array.from(drawing.querySelectorAll('g.node'))) {
     const from = old.get(group.dataset.key);
     const to = now.get(group.dataset.key);
     if (from && (from.x !== to.x || from.y !== to.y)) {
-      group.animate([{ transform: `translate(${from.x - to.x}px, ${from.y - to.y}px)` },
-                     { transform: 'none' }], { duration: GLIDE_MS, easing: 'ease-in-out' });
-      moved = true;
+      const offset = `translate(${from.x - to.x}px, ${from.y - to.y}px)`;
+      if (!groups.has(offset)) {
+        groups.set(offset, svgElement('g', {}));
+      }
+      groups.get(offset).append(group);
     }
   }
-  if (moved) {
+  for (const [offset, moving] of groups) {
+    drawing.append(moving);
+    moving.animate([{ transform: offset }, { transform: 'none' }],
+                   { duration: GLIDE_MS, easing: 'ease-in-out' });
+  }
+  if (groups.size > 0) {
     // The edges, drawn at the new places, wait while the nodes glide.
     svg.classList.add('moving');
     setTimeout(() => svg.classList.remove('moving'), GLIDE_MS);
@@ -259,12 +272,12 @@ export function showTree(figure, tree, drawn, marks = {}) {
   const scroller = svg.parentElement;
   const caption = figure.querySelector('figcaption');
   const list = figure.querySelector('ul');
-  svg.replaceChildren();
   if (!watched.has(scroller)) {
     watched.add(scroller);
     resized.observe(scroller);
   }
   if (tree.error) {
+    svg.replaceChildren();
     console.error(`The roster's tree cannot be read: ${tree.error}`);
     caption.textContent = `The roster's tree cannot be shown: ${tree.error}.`;
     lists.set(list, tree);
@@ -275,8 +288,10 @@ export function showTree(figure, tree, drawn, marks = {}) {
   }
   const nodes = nodesOf(tree);
   const where = layout(nodes);
-  draw(svg, nodes, where, marks);
-  glide(svg, where.centres, drawn);
+  const drawing = draw(svg, nodes, where, marks);
+  glide(svg, drawing, where.centres, drawn);
+  svg.replaceChildren(drawing);
+  drawnAt.set(tree, where.centres);
   if (offerFocus(scroller, where.width) && tree.root !== null) {
     // A tree wider than its figure shows its root, where every search
     // starts, and the node in focus: both, when they fit, else that node.

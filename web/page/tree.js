@@ -119,13 +119,16 @@ function draw(svg, nodes, where, marks) {
     drawing.append(svgElement('path', { d: edges, class: 'edge' }));
   }
   const compared = marks.compared || [];
+  // Every node starts as a copy of one group with its box, made once for
+  // the drawing: copied whole, rather than built element by element.
+  const model = svgElement('g', {});
+  model.append(svgElement('rect', { width: box, height: BOX.height, rx: 6 }));
   for (const [key, { node, parent, side }] of nodes) {
     const at = centres.get(key);
-    const group = svgElement('g', {
-      class: `node ${node.color}`, 'data-key': key, 'data-grade': node.grade,
-      'data-color': node.color, 'data-parent': parent === null ? '' : parent.key,
-      'data-side': side,
-    });
+    const group = model.cloneNode(true);
+    group.setAttribute('class', `node ${node.color}`);
+    Object.assign(group.dataset, { key, grade: node.grade, color: node.color,
+                                   parent: parent === null ? '' : parent.key, side });
     const order = compared.indexOf(key) + 1;
     if (order > 0) {
       group.dataset.compared = order;
@@ -135,8 +138,8 @@ function draw(svg, nodes, where, marks) {
     }
     // Red and black are told apart by more than colour: red nodes have a
     // dashed border, and each node says its colour in words.
-    group.append(svgElement('rect', { x: at.x - box / 2, y: at.y - BOX.height / 2,
-                                      width: box, height: BOX.height, rx: 6 }));
+    group.firstChild.setAttribute('x', at.x - box / 2);
+    group.firstChild.setAttribute('y', at.y - BOX.height / 2);
     const shown = fitted(key, box);
     if (shown !== key) {
       group.dataset.cut = '';

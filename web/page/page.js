@@ -295,7 +295,10 @@ function placeTree() {
     treeWhere.textContent = words;
   }
 }
-placeTree();
+// Placed in the first frame, where the page is laid out anyway: as this
+// script runs, reading where the tree is would lay the page out then, in
+// the same long task as the script.
+requestAnimationFrame(placeTree);
 window.addEventListener('resize', placeTree);
 
 // A lesson chosen further down the page runs where the learner can see it:

@@ -58,6 +58,13 @@ def resources(page):
         "return performance.getEntriesByType('resource').map((entry) => entry.name);")
 
 
+# The count of names, chosen before the section is opened: its form waits,
+# until then, in a template of the closed section.
+CHOOSE_UP_TO = (
+    "(document.getElementById('cost-up-to') || document.querySelector("
+    "  '#cost template').content.getElementById('cost-up-to')).value = arguments[0];")
+
+
 def open_section(page, up_to):
     """Chooses how many names, opens the section with a click on its
     summary, and waits until it has measured; gives the long tasks seen."""
@@ -66,7 +73,7 @@ def open_section(page, up_to):
         "new PerformanceObserver((list) => window.longTasks.push("
         "  ...list.getEntries().map((entry) => entry.duration)))"
         "  .observe({ type: 'longtask' });"
-        "document.getElementById('cost-up-to').value = arguments[0];", str(up_to))
+        + CHOOSE_UP_TO, str(up_to))
     page.driver.find_element(page.by.CSS_SELECTOR, "#cost summary").click()
     return wait_measured(page)
 
@@ -230,7 +237,7 @@ def test_the_explorers_tree_links_to_the_section(browser, page_url):
     browser.execute_script("document.getElementById('explore').open = true;")
     link = browser.find_element(page.by.CSS_SELECTOR, "#explore-tree a[href='#cost']")
     assert link.text == "See what a search costs"
-    browser.execute_script("document.getElementById('cost-up-to').value = '1000';")
+    browser.execute_script(CHOOSE_UP_TO, "1000")
     link.click()
     wait_measured(page)
     assert browser.execute_script("return document.getElementById('cost').open;")

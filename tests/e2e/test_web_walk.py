@@ -108,8 +108,8 @@ def test_after_a_click_on_continue_a_letter_continues_the_lesson(page):
     assert page.wait_for(screens[2]) == screens[2]
     assert page.wait_for_status("pause 3 of") == f"Waiting for a key at pause 3 of {WAITS}."
     # In a text field a letter is typed, and the lesson waits.
-    field = element(page, "explore-input")
     page.driver.execute_script("document.getElementById('explore').open = true;")
+    field = element(page, "explore-input")
     field.send_keys("x")
     page.assert_waits(screens[2])
 

@@ -312,24 +312,6 @@ function runChosen(moduleFolder) {
   runArea.scrollIntoView({ block: 'start' });
 }
 
-// A closed section's forms wait in templates until it is first opened: as
-// the page finishes loading, Chromium looks over its forms (for autofill),
-// and a form in a closed section costs it the style and layout of the
-// whole section, in the task that runs this script. They are put in place
-// as the section opens, before it is drawn open: a mutation observer's
-// callback runs before the next frame.
-function formsWhenOpened(details) {
-  function unpack() {
-    if (details.open) {
-      details.querySelectorAll('template')
-        .forEach((template) => template.replaceWith(template.content));
-    }
-  }
-  new MutationObserver(unpack).observe(details, { attributeFilter: ['open'] });
-  unpack();
-  return unpack;
-}
-
 // "Your own roster" is fetched, its scripts and map-explore's module alike,
 // only when the learner opens it: the lesson's first load carries none of it.
 // Until its script has come, the field's Enter must not send the form away.
@@ -345,12 +327,23 @@ function fetchWhenOpened(details, script, statusId, what) {
   let tries = 0;
   // null until asked for, then the promise of the import.
   let imported = null;
-  const placeForms = formsWhenOpened(details);
+  // The section's forms wait in templates until it is first opened: as the
+  // page finishes loading, Chromium looks over its forms (for autofill), and
+  // a form in a closed section costs it the style and layout of the whole
+  // section, in the task that runs this script. They are put in place as
+  // the section opens, before it is drawn open (a mutation observer's
+  // callback runs before the next frame), and before its script runs.
+  function placeForms() {
+    if (details.open) {
+      details.querySelectorAll('template')
+        .forEach((template) => template.replaceWith(template.content));
+    }
+  }
+  new MutationObserver(placeForms).observe(details, { attributeFilter: ['open'] });
   function open() {
     if (!details.open || imported !== null) {
       return imported;
     }
-    // The script finds the section's forms in place.
     placeForms();
     const status = document.getElementById(statusId);
     status.textContent = `Loading ${what}…`;

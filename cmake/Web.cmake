@@ -233,7 +233,7 @@ function(map_lesson_web_file source destination)
     set(web_files ${web_files} ${MAP_LESSON_WEB_DIR}/${destination} PARENT_SCOPE)
 endfunction()
 
-foreach(file page.css experiments.js offline.js session-keep.js
+foreach(file page.css sections.css experiments.js offline.js session-keep.js
         explore-field.js explore-share.js check-questions.js)
     map_lesson_web_file(${web_page}/${file} ${file})
 endforeach()

@@ -232,7 +232,7 @@ def test_the_web_zip_holds_the_page_and_the_page_runs_the_lesson(browser, packag
     experiment_files = {f"experiments/{experiment['number']}/{name}" for experiment in offered
                         for name in ("map-lesson.js", "map-lesson.wasm", "source.html",
                                      "experiment.json")}
-    page_files = {"index.html", "page.css", "map-lesson.js", "map-lesson.wasm",
+    page_files = {"index.html", "page.css", "sections.css", "map-lesson.js", "map-lesson.wasm",
                   "experiments/index.json", "xterm/xterm.js", "xterm/xterm.css"}
     explore_files = {"explore/map-explore.js", "explore/map-explore.wasm"}
     cost_files = {f"cost/{name}" for name in ("cost.js", "cost-worker.js", "cost.css",

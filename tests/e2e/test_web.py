@@ -156,7 +156,7 @@ FIRST_LOAD_BUDGET = 120_000
 # What the first screen does not need: each comes once the lesson waits.
 # (The captions come with the first screen, written into page.js.)
 LATER = {"experiments.js", "experiments/index.json", "session-keep.js", "offline.js",
-         "manifest.webmanifest", "icon.svg"}
+         "sections.css", "manifest.webmanifest", "icon.svg"}
 
 
 def test_the_first_load_sent_with_brotli_keeps_to_its_budget(browser, request):

@@ -323,6 +323,25 @@ explorer.addEventListener('submit', (event) => event.preventDefault());
 // what: what the section loads, as its status names it ("map-explore").
 // Returns open(), which imports the script if the section is open and gives
 // the promise of the script's module (undefined if it failed), or null.
+// The style of the sections' insides (sections.css), which the lesson's
+// first screen does not need: asked for once, the first time a section
+// opens or the lesson waits at its first pause. Settles once the sheet
+// applies, or could not be had (the section then works unstyled).
+let sectionsStyled = null;
+function styleSections() {
+  if (sectionsStyled === null) {
+    const link = document.createElement('link');
+    link.rel = 'stylesheet';
+    link.href = 'sections.css';
+    sectionsStyled = new Promise(function (resolve) {
+      link.addEventListener('load', resolve);
+      link.addEventListener('error', resolve);
+    });
+    document.head.append(link);
+  }
+  return sectionsStyled;
+}
+
 function fetchWhenOpened(details, script, statusId, what) {
   let tries = 0;
   // null until asked for, then the promise of the import.
@@ -349,7 +368,9 @@ function fetchWhenOpened(details, script, statusId, what) {
     status.textContent = `Loading ${what}…`;
     const address = tries === 0 ? script : `${script}?try=${tries}`;
     tries++;
-    imported = import(address).catch(function (error) {
+    // A section's script measures what it draws (a terminal, a tree): it
+    // runs once the sections have their style.
+    imported = styleSections().then(() => import(address)).catch(function (error) {
       console.warn(error);
       imported = null;
       status.textContent =
@@ -401,8 +422,9 @@ fetchWhenOpened(check, './check.js', 'check-status', 'Check yourself');
 // What the lesson's first screen does not need, fetched once the lesson
 // waits at its first pause (or has ended or failed before it): Try it
 // yourself's list, the explorer's kept session, the captions of the later
-// pauses, the worker that keeps the page for use without a network, and the
-// manifest, with its icons, that makes the page installable.
+// pauses, the style of the sections' insides, the worker that keeps the
+// page for use without a network, and the manifest, with its icons, that
+// makes the page installable.
 let restFetched = false;
 function fetchTheRest() {
   if (restFetched) {
@@ -416,6 +438,7 @@ function fetchTheRest() {
     import('./session-keep.js').then(openAskedExplorer).catch((error) => console.warn(error));
     import('./offline.js').then(({ keepForOffline }) => keepForOffline())
       .catch((error) => console.warn(error));
+    styleSections();
     const manifest = document.createElement('link');
     manifest.rel = 'manifest';
     manifest.href = 'manifest.webmanifest';

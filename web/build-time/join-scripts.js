@@ -14,5 +14,6 @@
 const fs = require('fs');
 
 const [output, ...scripts] = process.argv.slice(2);
-fs.writeFileSync(output, '//# allFunctionsCalledOnLoad\n' + scripts.map((script) => fs.readFileSync(script, 'utf8')
-  .replace(/\n\/\/# sourceMappingURL=\S+\s*$/, '\n')).join(''));
+const joined = scripts.map((script) => fs.readFileSync(script, 'utf8')
+  .replace(/\n\/\/# sourceMappingURL=\S+\s*$/, '\n')).join('');
+fs.writeFileSync(output, `//# allFunctionsCalledOnLoad\n${joined}`);

@@ -317,12 +317,7 @@ function runChosen(moduleFolder) {
 // Until its script has come, the field's Enter must not send the form away.
 const explorer = document.getElementById('explore');
 explorer.addEventListener('submit', (event) => event.preventDefault());
-// A section fetched only when opened: its script is imported at the first
-// toggle (or at once if it was opened before this script ran). A browser
-// keeps a failed import as failed: a retry asks under a new address.
-// what: what the section loads, as its status names it ("map-explore").
-// Returns open(), which imports the script if the section is open and gives
-// the promise of the script's module (undefined if it failed), or null.
+
 // The style of the sections' insides (sections.css), which the lesson's
 // first screen does not need: asked for once, the first time a section
 // opens or the lesson waits at its first pause. Settles once the sheet
@@ -342,6 +337,12 @@ function styleSections() {
   return sectionsStyled;
 }
 
+// A section fetched only when opened: its script is imported at the first
+// toggle (or at once if it was opened before this script ran). A browser
+// keeps a failed import as failed: a retry asks under a new address.
+// what: what the section loads, as its status names it ("map-explore").
+// Returns open(), which imports the script if the section is open and gives
+// the promise of the script's module (undefined if it failed), or null.
 function fetchWhenOpened(details, script, statusId, what) {
   let tries = 0;
   // null until asked for, then the promise of the import.

@@ -179,7 +179,7 @@ function glide(svg, drawing, now, before) {
   }
   const old = drawnAt.get(before) ?? layout(nodesOf(before)).centres;
   const groups = new Map();
-  for (const group of Array.from(drawing.querySelectorAll('g.node'))) {
+  for (const group of drawing.querySelectorAll('g.node')) {
     const from = old.get(group.dataset.key);
     const to = now.get(group.dataset.key);
     if (from && (from.x !== to.x || from.y !== to.y)) {

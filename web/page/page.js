@@ -341,9 +341,11 @@ function styleSections() {
 // toggle (or at once if it was opened before this script ran). A browser
 // keeps a failed import as failed: a retry asks under a new address.
 // what: what the section loads, as its status names it ("map-explore").
-// Returns open(), which imports the script if the section is open and gives
-// the promise of the script's module (undefined if it failed), or null.
-function fetchWhenOpened(details, script, statusId, what) {
+// styled: the section's insides are styled by sections.css, which its
+// script waits for. Returns open(), which imports the script if the section
+// is open and gives the promise of the script's module (undefined if it
+// failed), or null.
+function fetchWhenOpened(details, script, statusId, what, styled = false) {
   let tries = 0;
   // null until asked for, then the promise of the import.
   let imported = null;
@@ -369,9 +371,10 @@ function fetchWhenOpened(details, script, statusId, what) {
     status.textContent = `Loading ${what}…`;
     const address = tries === 0 ? script : `${script}?try=${tries}`;
     tries++;
-    // A section's script measures what it draws (a terminal, a tree): it
-    // runs once the sections have their style.
-    imported = styleSections().then(() => import(address)).catch(function (error) {
+    // Such a section's script measures what it draws (a terminal, a tree):
+    // it runs once the section has its style.
+    const ready = styled ? styleSections() : Promise.resolve();
+    imported = ready.then(() => import(address)).catch(function (error) {
       console.warn(error);
       imported = null;
       status.textContent =
@@ -397,7 +400,8 @@ function openAskedExplorer({ explorerAsked, linkedStatements }) {
     }
   });
 }
-const openExplorer = fetchWhenOpened(explorer, './explore.js', 'explore-status', 'map-explore');
+const openExplorer = fetchWhenOpened(explorer, './explore.js', 'explore-status', 'map-explore',
+                                    true);
 // "How were these six added?": the lesson's statements replayed in the
 // explorer, each with the moves that built the tree.
 document.getElementById('tree-how').addEventListener('click', function () {
@@ -418,7 +422,7 @@ function openLinkedRound() {
 }
 openLinkedRound();
 window.addEventListener('hashchange', openLinkedRound);
-fetchWhenOpened(check, './check.js', 'check-status', 'Check yourself');
+fetchWhenOpened(check, './check.js', 'check-status', 'Check yourself', true);
 
 // What the lesson's first screen does not need, fetched once the lesson
 // waits at its first pause (or has ended or failed before it): Try it

@@ -109,11 +109,23 @@ function chartWidth(box) {
   return Math.max(260, Math.min(box.clientWidth, 560));
 }
 
+// Each plot is made in a task of its own: the three made at once were one
+// task of over 50 ms, in which the page could not take a key.
+let drawLater = null;
 function draw() {
+  let made = false;
   for (const [name, plot] of Object.entries(PLOTS)) {
+    if (made && !plots.has(name)) {
+      drawLater ??= setTimeout(function () {
+        drawLater = null;
+        draw();
+      });
+      return;
+    }
     const box = document.querySelector(`#cost-${name} .cost-chart`);
     const data = plot.data();
     if (!plots.has(name)) {
+      made = true;
       const series = plot.series();
       plots.set(name, new uPlot({
         width: chartWidth(box),

@@ -274,18 +274,15 @@ map_lesson_web_file(${xterm_dir}/css/xterm.css xterm/xterm.css)
 # lockfile pins) beside its module in cost/: fetched, and kept for use
 # without a network, only once the section is opened.
 set(uplot_dir ${npm_dir}/node_modules/uplot/dist)
-foreach(file cost.js cost-worker.js cost.css)
+# uPlot ships its module unminified: minified, it is a third of the bytes,
+# and the browser parses it in a third of the time as the section opens.
+foreach(source ${web_page}/cost.js ${web_page}/cost-worker.js ${web_page}/cost.css
+        ${uplot_dir}/uPlot.esm.js ${uplot_dir}/uPlot.min.css)
+    get_filename_component(file ${source} NAME)
     add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/cost/${file}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${MAP_LESSON_WEB_DIR}/cost
-        COMMAND ${CMAKE_COMMAND} -E copy ${web_page}/${file} ${MAP_LESSON_WEB_DIR}/cost/${file}
-        DEPENDS ${web_page}/${file})
-    list(APPEND on_demand_files ${MAP_LESSON_WEB_DIR}/cost/${file})
-endforeach()
-foreach(file uPlot.esm.js uPlot.min.css)
-    add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/cost/${file}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${MAP_LESSON_WEB_DIR}/cost
-        COMMAND ${CMAKE_COMMAND} -E copy ${uplot_dir}/${file} ${MAP_LESSON_WEB_DIR}/cost/${file}
-        DEPENDS ${uplot_dir}/${file})
+        COMMAND ${minify} ${source} ${MAP_LESSON_WEB_DIR}/cost/${file}
+        DEPENDS ${source} ${web_build_time}/minify.js)
     list(APPEND on_demand_files ${MAP_LESSON_WEB_DIR}/cost/${file})
 endforeach()
 list(APPEND on_demand_files ${MAP_LESSON_WEB_DIR}/cost/map-cost.js

@@ -40,7 +40,9 @@ async function main() {
     return;
   }
   const { minify } = require(terserPath);
-  const result = await minify(text, { module: true, compress: { passes: 2 }, mangle: true });
+  // A licence's comment stays, as in a style sheet.
+  const result = await minify(text, { module: true, compress: { passes: 2 }, mangle: true,
+                                      format: { comments: /Copyright/ } });
   fs.writeFileSync(output, result.code + '\n');
 }
 

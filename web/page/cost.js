@@ -5,7 +5,6 @@
 // shown at once, in the table (#cost-table), on the three plots (drawn by
 // uPlot) and in the sentence under each. This script, the worker, the module
 // and the chart are fetched only once the section is opened.
-import uPlot from './uPlot.esm.js';
 
 // The CSV's columns, as map-explore --cost --csv writes them.
 const COLUMNS = ['container', 'n', 'hit_mean', 'hit_max', 'miss_mean', 'miss_max', 'height',
@@ -33,6 +32,18 @@ for (const file of ['./uPlot.min.css', './cost.css']) {
   document.head.append(link);
 }
 
+// The figures in English, thousands marked, with at most 0 or 1 decimals.
+// The first number format a page makes loads the browser's formats, some
+// tens of milliseconds: made here, in the task that runs this script.
+const FORMATS = [0, 1].map((digits) =>
+  new Intl.NumberFormat('en-US', { maximumFractionDigits: digits }));
+
+// The chart is imported once this script has run, so that it is set up in a
+// task of its own: as it starts it makes its own number and date formats,
+// which cost little now that the first one is made. What follows runs once
+// it has come.
+const { default: uPlot } = await import('./uPlot.esm.js');
+
 // The rows so far: each CSV line as the program wrote it, and its figures
 // by column.
 let header = '';
@@ -46,7 +57,7 @@ function say(text) {
 }
 
 function shown(value, digits = 1) {
-  return Number(value).toLocaleString('en-US', { maximumFractionDigits: digits });
+  return FORMATS[digits].format(Number(value));
 }
 
 function figure(container, n, column) {
@@ -105,6 +116,11 @@ const PLOTS = {
            data: () => containerData('bytes_per_entry') },
 };
 
+// The axes in the page's own font. uPlot's default names eleven families,
+// and as the first plot is drawn the browser looks for each one it lacks,
+// one question at a time.
+const AXIS_FONTS = { font: '12px system-ui, sans-serif', labelFont: 'bold 12px system-ui, sans-serif' };
+
 function chartWidth(box) {
   return Math.max(260, Math.min(box.clientWidth, 560));
 }
@@ -135,7 +151,8 @@ function draw() {
         // Bytes from zero up, so that the lines' heights compare.
         scales: { x: { time: false, distr: 3 },
                   y: plot.logY ? { distr: 3 } : { range: (chart, low, high) => [0, high * 1.15] } },
-        axes: [{ label: 'names held (n)' }, { label: plot.label, size: 70, labelGap: 4 }],
+        axes: [{ label: 'names held (n)', ...AXIS_FONTS },
+               { label: plot.label, size: 70, labelGap: 4, ...AXIS_FONTS }],
         series: [{}, ...series],
       }, data, box));
       box.after(legendOf(series));
@@ -225,6 +242,9 @@ function measure() {
   lines = [];
   rows = [];
   tableBody.replaceChildren();
+  // The plots are drawn empty while the worker starts: the first drawing of
+  // a chart is the slow one, and it is then done before any row comes.
+  draw();
   download.disabled = true;
   const started = performance.now();
   const last = Number(upTo.value);

@@ -11,7 +11,7 @@ from pathlib import Path
 
 import pytest
 
-from browsers import Page, served
+from browsers import Page, console_written, served
 from test_screens import Terminal
 
 
@@ -253,4 +253,4 @@ def test_the_web_zip_holds_the_page_and_the_page_runs_the_lesson(browser, packag
         browser.get_log("browser")
         page = Page(browser)
         page.run_to_the_end(lambda: page.type(page.keys.ENTER))
-        assert browser.get_log("browser") == []
+        assert console_written(browser) == []

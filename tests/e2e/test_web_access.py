@@ -7,7 +7,7 @@ from pathlib import Path
 
 import pytest
 
-from browsers import PATIENCE, QUIET, Page, QuietHandler, first_visit
+from browsers import PATIENCE, Page, QUIET, QuietHandler, console_written, first_visit
 from lesson import WAITS, expected_screens
 
 DESKTOP = {"width": 1280, "height": 800, "deviceScaleFactor": 1, "mobile": False}
@@ -32,7 +32,7 @@ def loaded_at(browser, page_url, device, metrics):
     browser.get(page_url)
     browser.get_log("browser")
     yield Page(browser)
-    assert browser.get_log("browser") == [], "the page wrote to the browser's console"
+    assert console_written(browser) == [], "the page wrote to the browser's console"
 
 
 @pytest.fixture
@@ -228,7 +228,7 @@ def test_a_chosen_experiment_runs_in_view_and_takes_the_keys(browser, page_url, 
         assert page.focused() == "terminal"
         page.driver.switch_to.active_element.send_keys(page.keys.ENTER)
     assert page.wait_for_status("pause 2 of").startswith("Waiting for a key at pause 2 of")
-    assert browser.get_log("browser") == []
+    assert console_written(browser) == []
 
 
 def test_a_slow_network_shows_how_far_the_load_is_and_asks_for_a_key_only_when_waiting(

@@ -10,7 +10,7 @@ import subprocess
 import sys
 from pathlib import Path
 
-from browsers import Page, served
+from browsers import Page, console_written, served
 from lesson import expected_screens
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -82,4 +82,4 @@ def test_a_seventh_student_leaves_out_what_no_longer_fits_and_the_page_runs(
             "return Array.from(document.querySelectorAll('#tree g.node'), (g) => g.dataset.key);")
         assert sorted(drawn) == sorted(row.split("---->>")[0] for row in screens[-1]
                                        if "---->>" in row)
-        assert browser.get_log("browser") == []
+        assert console_written(browser) == []

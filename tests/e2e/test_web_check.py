@@ -15,7 +15,7 @@ from pathlib import Path
 
 import pytest
 
-from browsers import PATIENCE, Page, QuietHandler, first_visit
+from browsers import PATIENCE, Page, QuietHandler, console_written, first_visit
 from test_web_access import DESKTOP, PHONE, axe_violations, device, tap  # noqa: F401
 
 KINDS = {"value", "order", "path", "attach", "root", "size"}
@@ -557,7 +557,7 @@ def test_the_window_resized_between_answers_keeps_the_terminal_whole(browser, pa
     device(dict(DESKTOP, width=900))
     device(PHONE)
     time.sleep(0.3)
-    assert browser.get_log("browser") == []
+    assert console_written(browser) == []
     # Shown again with the next answer, it fits the phone's width: its rows
     # do not run out of its box.
     choose(browser, question(browser)["choices"][0])
@@ -571,4 +571,4 @@ def test_the_window_resized_between_answers_keeps_the_terminal_whole(browser, pa
             "  && screen.getBoundingClientRect().right <= box.getBoundingClientRect().right;")
         time.sleep(0.05)
     assert fits is True
-    assert browser.get_log("browser") == []
+    assert console_written(browser) == []

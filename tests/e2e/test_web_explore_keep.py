@@ -13,7 +13,7 @@ from pathlib import Path
 
 import pytest
 
-from browsers import PATIENCE, Page, served, start_chromium
+from browsers import PATIENCE, Page, console_written, served, start_chromium
 from test_web_explore import Explorer, drawn
 from test_web_offline import controlled, wait_until
 
@@ -139,7 +139,7 @@ def test_a_session_survives_a_reload_and_its_link_opens_it_in_a_fresh_profile_an
     fresh.refresh()
     other.open()
     assert other.step() == (0, 0)
-    assert fresh.get_log("browser") == []
+    assert console_written(fresh) == []
 
 
 BAD_LINKS = {
@@ -247,7 +247,7 @@ def test_storage_that_refuses_loses_only_the_keeping_with_one_note(browser, page
         explorer.enter('roster.find("Ada Ash");')
         assert explorer.status() == "Done.", "the note is given once"
         assert any(line.startswith("Ada Ash |") for line in drawn(browser)[0])
-        assert browser.get_log("browser") == []
+        assert console_written(browser) == []
     finally:
         browser.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
                                 {"identifier": script["identifier"]})

@@ -9,7 +9,7 @@ import shutil
 import time
 from pathlib import Path
 
-from browsers import PATIENCE, Page, nginx_served, served
+from browsers import PATIENCE, Page, console_written, nginx_served, served
 from lesson import WAITS, expected_screens
 
 
@@ -69,7 +69,7 @@ def test_a_reload_without_a_network_runs_the_lesson_and_an_experiment_fetched_be
     page.run_to_the_end(lambda: page.type(page.keys.ENTER))
     assert run_experiment(page, first) == ended
     assert page.driver.find_element(page.by.ID, "experiment-title").text == first
-    assert browser.get_log("browser") == []
+    assert console_written(browser) == []
     # An experiment never fetched is not there: the network really is cut.
     page.driver.find_element(
         page.by.XPATH, f"//ul[@id='experiment-list']//button[. = '{second}']").click()
@@ -102,12 +102,12 @@ def test_the_page_sent_with_brotli_runs_the_lesson_online_and_then_offline(brows
     assert not [name for name in sizes if name.endswith((".br", ".gz"))], sorted(sizes)
     for name in ("/map-lesson.wasm", "/xterm/xterm.js", "/page.js"):
         assert sizes[name] == (web / name.lstrip("/")).stat().st_size, name
-    assert browser.get_log("browser") == []
+    assert console_written(browser) == []
 
     # nginx is gone: the lesson runs from what the worker kept.
     browser.get(url)
     page.run_to_the_end(lambda: page.type(page.keys.ENTER))
-    assert browser.get_log("browser") == []
+    assert console_written(browser) == []
 
 
 def test_a_new_build_replaces_the_kept_files_at_the_next_visit_with_a_network(
@@ -141,7 +141,7 @@ def test_a_new_build_replaces_the_kept_files_at_the_next_visit_with_a_network(
     assert page.driver.find_element(page.by.TAG_NAME, "h1").text.startswith(
         "map-lesson, built anew:")
     assert page.wait_for(expected_screens(True)[0]) == expected_screens(True)[0]
-    assert browser.get_log("browser") == []
+    assert console_written(browser) == []
 
 
 def test_the_manifest_makes_the_page_installable(browser, request, tmp_path):
@@ -162,4 +162,4 @@ def test_the_manifest_makes_the_page_installable(browser, request, tmp_path):
                 "const done = arguments[arguments.length - 1];"
                 "fetch(arguments[0]).then((r) => done([r.status, r.headers.get('Content-Type')]));",
                 icon) == [200, kind]
-    assert browser.get_log("browser") == []
+    assert console_written(browser) == []

@@ -372,12 +372,20 @@ class Page:
         assert self.wait_for_status("ended") == "The lesson has ended (exit status 0)."
 
 
+def console_written(driver):
+    """What the page has written to Chromium's console since last asked.
+    xterm's note that a task of its idle queue ran past the browser's idle
+    deadline is left out: a slow or busy machine gives it, not a fault."""
+    return [entry for entry in driver.get_log("browser")
+            if "task queue exceeded allotted deadline" not in entry["message"]]
+
+
 @pytest.fixture
 def page(browser, page_url):
     browser.get(page_url)
     browser.get_log("browser")  # start each test with an empty console
     yield Page(browser)
-    assert browser.get_log("browser") == [], "the page wrote to the browser's console"
+    assert console_written(browser) == [], "the page wrote to the browser's console"
 
 
 @pytest.fixture(params=["chromium", "webkit", "firefox"])

@@ -71,6 +71,18 @@ requestAnimationFrame(() => setTimeout(function () {
 }, 0));
 """
 
+# Before each baseline: the moves of the last statement stopped, and its
+# glide ended, so that the page is as still as when the statements start.
+SETTLED = """
+const done = arguments[arguments.length - 1];
+const play = document.getElementById('explore-move-play');
+if (play.textContent === 'Stop') {
+  play.click();
+}
+Promise.all(document.getAnimations().map((animation) => animation.finished))
+  .then(() => requestAnimationFrame(() => done()));
+"""
+
 # The baseline: 100 nodes, a rect and two texts each, built as an SVG into
 # the explorer's figure, beside its tree, and the page laid out.
 BASELINE = """
@@ -138,12 +150,15 @@ def main():
                     time.sleep(0.01)
             assert driver.find_elements("css selector", "#explore-tree g.node").__len__() == 100
             driver.set_script_timeout(30)
-            baseline = [driver.execute_async_script(BASELINE) for n in range(runs)]
-            times = [driver.execute_async_script(ENTER_TO_DRAWN,
-                                                 f'roster.find("Student {n % 94:03}");')
-                     for n in range(runs)]
-            erased, inserted = [], []
+            # Each round takes the baseline and each statement once: a
+            # machine that slows down or speeds up during the run changes
+            # them alike, and their ratio holds.
+            baseline, times, erased, inserted = [], [], [], []
             for n in range(runs):
+                driver.execute_async_script(SETTLED)
+                baseline.append(driver.execute_async_script(BASELINE))
+                times.append(driver.execute_async_script(
+                    ENTER_TO_DRAWN, f'roster.find("Student {n % 94:03}");'))
                 name = f"Student {n * 7 % 94:03}"
                 for statement, into in ((f'roster.erase("{name}");', erased),
                                         (f'roster["{name}"] = \'B\';', inserted)):

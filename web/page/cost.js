@@ -128,14 +128,18 @@ function chartWidth(box) {
 // Each plot is made in a task of its own: the three made at once were one
 // task of over 50 ms, in which the page could not take a key.
 let drawLater = null;
+function drawSoon() {
+  drawLater ??= setTimeout(function () {
+    drawLater = null;
+    draw();
+  });
+}
+
 function draw() {
   let made = false;
   for (const [name, plot] of Object.entries(PLOTS)) {
     if (made && !plots.has(name)) {
-      drawLater ??= setTimeout(function () {
-        drawLater = null;
-        draw();
-      });
+      drawSoon();
       return;
     }
     const box = document.querySelector(`#cost-${name} .cost-chart`);
@@ -243,8 +247,9 @@ function measure() {
   rows = [];
   tableBody.replaceChildren();
   // The plots are drawn empty while the worker starts: the first drawing of
-  // a chart is the slow one, and it is then done before any row comes.
-  draw();
+  // a chart is the slow one, and it is then done before any row comes, in a
+  // task after the one that set the chart up.
+  drawSoon();
   download.disabled = true;
   const started = performance.now();
   const last = Number(upTo.value);

@@ -274,8 +274,9 @@ map_lesson_web_file(${xterm_dir}/css/xterm.css xterm/xterm.css)
 # lockfile pins) beside its module in cost/: fetched, and kept for use
 # without a network, only once the section is opened.
 set(uplot_dir ${npm_dir}/node_modules/uplot/dist)
-# uPlot ships its module unminified: minified, it is a third of the bytes,
-# and the browser parses it in a third of the time as the section opens.
+# They go out minified, uPlot too: it ships its module unminified, and
+# minified it is a third of the bytes that the browser fetches and parses as
+# the section opens.
 foreach(source ${web_page}/cost.js ${web_page}/cost-worker.js ${web_page}/cost.css
         ${uplot_dir}/uPlot.esm.js ${uplot_dir}/uPlot.min.css)
     get_filename_component(file ${source} NAME)

@@ -116,10 +116,11 @@ const PLOTS = {
            data: () => containerData('bytes_per_entry') },
 };
 
-// The axes in the page's own font. uPlot's default names eleven families,
-// and as the first plot is drawn the browser looks for each one it lacks,
-// one question at a time.
-const AXIS_FONTS = { font: '12px system-ui, sans-serif', labelFont: 'bold 12px system-ui, sans-serif' };
+// The axes in the page's own font, read from the page. uPlot's default names
+// eleven families, and as the first plot is drawn the browser looks for each
+// one it lacks, one question at a time.
+const PAGE_FONT = getComputedStyle(document.body).fontFamily;
+const AXIS_FONTS = { font: `12px ${PAGE_FONT}`, labelFont: `bold 12px ${PAGE_FONT}` };
 
 function chartWidth(box) {
   return Math.max(260, Math.min(box.clientWidth, 560));

@@ -2,6 +2,7 @@
 terminal, and only then (the pipe tests hold the exact bytes without it)."""
 
 import os
+import select
 import subprocess
 import termios
 import time
@@ -74,6 +75,17 @@ def read_all(main):
         shown += chunk
 
 
+def read_until(main, data, patience):
+    shown = b""
+    deadline = time.monotonic() + patience
+    while data not in shown and time.monotonic() < deadline:
+        ready, _, _ = select.select([main], [], [], deadline - time.monotonic())
+        if not ready:
+            break
+        shown += os.read(main, 4096)
+    return shown
+
+
 # The greeting and the prompts go to the terminal only: to standard output
 # when it is the terminal, else to standard error when that is, else nowhere.
 # The answers always go to standard output.
@@ -84,13 +96,18 @@ def test_the_prompt_goes_to_the_terminal_not_into_the_output(explore, screen):
         process = subprocess.Popen(
             explore.command, stdin=side, stdout=subprocess.PIPE,
             stderr=side if screen == "standard error" else subprocess.PIPE)
+        shown = b""
+        if screen == "standard error":
+            # Typing only after the prompt keeps the terminal's echo of the
+            # line from landing in the middle of the greeting.
+            shown = read_until(main, PROMPT, explore.patience.output)
         os.write(main, b"roster.size();\n")
         time.sleep(0.3)
         os.write(main, b"\x04")
         stdout, stderr = process.communicate(timeout=explore.patience.run)
         os.close(side)
         side = None
-        shown = read_all(main)
+        shown += read_all(main)
     finally:
         if side is not None:
             os.close(side)

@@ -40,7 +40,9 @@ const observer = new MutationObserver(function () {
 // Typed, the statement is on the screen before Enter: the time starts once
 // the field has been drawn with it.
 requestAnimationFrame(() => setTimeout(function () {
-  observer.observe(svg, { childList: true });
+  // The tree drawn changes only what differs from the one before: a node
+  // or a mark added or taken out, or an attribute.
+  observer.observe(svg, { subtree: true, childList: true, attributes: true });
   start = performance.now();
   field.form.requestSubmit();
 }, 0));
@@ -79,8 +81,15 @@ const play = document.getElementById('explore-move-play');
 if (play.textContent === 'Stop') {
   play.click();
 }
-Promise.all(document.getAnimations().map((animation) => animation.finished))
-  .then(() => requestAnimationFrame(() => done()));
+// The tree's nodes glide frame by frame while its drawing has the class moving.
+(function still() {
+  if (document.querySelector('svg.moving') === null) {
+    Promise.all(document.getAnimations().map((animation) => animation.finished))
+      .then(() => requestAnimationFrame(() => done()));
+  } else {
+    requestAnimationFrame(still);
+  }
+})();
 """
 
 # The baseline: 100 nodes, a rect and two texts each, built as an SVG into

@@ -77,8 +77,10 @@ def wait_for_question(driver, number):
 
 
 def question(driver):
-    """The question shown: its data, its choices and the tree drawn."""
-    return driver.execute_script(
+    """The question shown: its data, its choices and the tree drawn (its
+    nodes in key order: a tree drawn after another keeps the nodes they
+    share, and adds the others after them)."""
+    shown = driver.execute_script(
         "const q = document.getElementById('check-question');"
         "return {kind: q.dataset.kind, setup: q.dataset.setup, statement: q.dataset.statement,"
         " verdict: q.dataset.verdict || null, truth: q.dataset.truth ?? null,"
@@ -95,6 +97,8 @@ def question(driver):
         " said: [document.getElementById('check-tree-caption').textContent,"
         "   document.getElementById('check-status').textContent,"
         "   document.getElementById('check-said').textContent]};")
+    shown["tree"].sort()
+    return shown
 
 
 def tree_lines(nodes):

@@ -14,7 +14,7 @@ import { movesInWords, offerMoves } from './explore-moves.js';
 import { statementSaid } from './statement-captions.js';
 import { startExplorer, wrapped } from './explore-run.js';
 import { createConsole } from './terminal.js';
-import { showTree } from './tree.js';
+import { nodePlace, showTree } from './tree.js';
 
 const section = document.getElementById('check');
 const status = document.getElementById('check-status');
@@ -191,11 +191,7 @@ function drawPlaces(tree, choices) {
   const svg = figure.querySelector('svg');
   let bottom = Number(svg.getAttribute('height'));
   for (const place of emptyPlaces(tree).filter((found) => choices.includes(found.answer))) {
-    const box = drawnNode(place.key).querySelector('rect');
-    const x = Number(box.getAttribute('x'));
-    const y = Number(box.getAttribute('y'));
-    const width = Number(box.getAttribute('width'));
-    const height = Number(box.getAttribute('height'));
+    const { x, y, width, height } = nodePlace(figure, place.key);
     // Half a column to the side, where a child on that side would stand.
     const centre = x + width / 2 + (place.side === 'left' ? -1 : 1) * (width / 4 + 2);
     const top = y + height + 24;

@@ -2,19 +2,18 @@
 // it must be, so that the answer, the tree's caption and the node that the
 // statement is about (its node of interest, as the program's record names
 // it) are in view together.
+import { nodePlace } from './tree.js';
 
 // Where a node of a drawn tree will be once it has glided into place: its
 // box, in the window's coordinates.
 export function nodeBox(figure, key) {
-  const box = figure.querySelector(`g.node[data-key="${CSS.escape(key)}"] rect`);
-  if (box === null) {
+  const place = nodePlace(figure, key);
+  if (place === null) {
     return null;
   }
   const svg = figure.querySelector('svg').getBoundingClientRect();
-  const x = svg.left + Number(box.getAttribute('x'));
-  const y = svg.top + Number(box.getAttribute('y'));
-  return { top: y, bottom: y + Number(box.getAttribute('height')), left: x,
-           right: x + Number(box.getAttribute('width')) };
+  return { top: svg.top + place.y, bottom: svg.top + place.y + place.height,
+           left: svg.left + place.x, right: svg.left + place.x + place.width };
 }
 
 // Scrolls the window as little as it can so that every box is in it; when

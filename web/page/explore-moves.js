@@ -26,23 +26,6 @@ function marked(move) {
   return move.at;
 }
 
-function markNode(figure, key) {
-  for (const group of figure.querySelectorAll('svg g.node')) {
-    if (group.dataset.key === key) {
-      group.classList.add('current');
-      // A ring around the box, beside the colors and the other marks.
-      const box = group.querySelector('rect');
-      const ring = document.createElementNS('http://www.w3.org/2000/svg', 'rect');
-      for (const [name, grow] of [['x', -5], ['y', -5], ['width', 10], ['height', 10]]) {
-        ring.setAttribute(name, Number(box.getAttribute(name)) + grow);
-      }
-      ring.setAttribute('rx', 9);
-      ring.setAttribute('class', 'current-ring');
-      group.append(ring);
-    }
-  }
-}
-
 // Disables or enables a button; one that disables itself while it has the
 // focus hands it on to the button the learner presses next (next), so that
 // the focus never falls to the page, where Space would scroll it.
@@ -140,12 +123,13 @@ export function offerMoves(parts) {
       });
     } else if (j < n) {
       // A tree wider than its figure is kept scrolled to the node that moves.
-      showTree(parts.figure, treeAt(j), drawn, { focus: marked(move), caption: move.says });
+      showTree(parts.figure, treeAt(j), drawn,
+               { focus: moved, current: moved, caption: move.says });
     } else {
-      showTree(parts.figure, record.after, drawn, { ...marks, focus: kept, caption: finalCaption() });
+      showTree(parts.figure, record.after, drawn,
+               { ...marks, focus: kept, current: moved, caption: finalCaption() });
     }
     if (j > 0) {
-      markNode(parts.figure, moved);
       // After the drawing's own sideways scroll, made as the next frame is
       // laid out.
       requestAnimationFrame(() => keepInView(parts.figure, kept ?? null, byHand));

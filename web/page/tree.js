@@ -95,16 +95,117 @@ function keptText(attributes, text) {
   return element;
 }
 
-// Draws the nodes into a group of their own, which it returns: the drawing
-// before is then taken out as one element, not node by node.
+// What each figure's svg shows: { drawing (its group), edges (its path),
+// box (the boxes' width), groups (each node's group, by key), centres
+// (where each node rests, by key) }. A tree drawn after another changes
+// only what differs between them: a node that stays keeps its elements, and
+// moves by one attribute, so a search, which changes no node, redraws
+// little more than its numbers.
+const drawings = new WeakMap();
+
+// One node's group, centred on its origin: its box and its name (cut to
+// the box, with the whole name kept for the tooltip and the focus), and its
+// grade and colour, which update() writes.
+function nodeGroup(key, box) {
+  const group = svgElement('g', {});
+  group.dataset.key = key;
+  group.append(svgElement('rect', { x: -box / 2, y: -BOX.height / 2, width: box,
+                                    height: BOX.height, rx: 6 }));
+  const shown = fitted(key, box);
+  if (shown !== key) {
+    group.dataset.cut = '';
+    const tip = svgElement('title', {});
+    tip.textContent = key;
+    group.append(tip, keptText({ x: 0, y: -4, class: 'name cut' }, shown),
+                 keptText({ x: 0, y: -4, class: 'name whole' }, key));
+  } else {
+    group.append(keptText({ x: 0, y: -4, class: 'name' }, key));
+  }
+  group.append(keptText({ x: 0, y: 13, class: 'detail' }, ''));
+  return group;
+}
+
+// An attribute set only where it changes: an unchanged node is left alone,
+// and the browser has nothing of it to style or lay out again.
+function setAttributeIfChanged(element, name, value) {
+  if (value === null) {
+    if (element.hasAttribute(name)) {
+      element.removeAttribute(name);
+    }
+  } else if (element.getAttribute(name) !== String(value)) {
+    element.setAttribute(name, value);
+  }
+}
+
+// Brings a node's group to the node as the tree now holds it: its place,
+// colour, grade, parent and side, and its marks (its place is set apart,
+// as it may glide there). order: its number on the
+// search's way down, or 0; change: 'inserted', 'changed' or null; current:
+// whether it is the node of the move shown, ringed.
+function update(group, placed, { box, order, change, current }) {
+  const { node, parent, side } = placed;
+  // Red and black are told apart by more than colour: red nodes have a
+  // dashed border, and each node says its colour in words.
+  setAttributeIfChanged(group, 'class', `node ${node.color}${current ? ' current' : ''}`);
+  setAttributeIfChanged(group, 'data-grade', node.grade);
+  setAttributeIfChanged(group, 'data-color', node.color);
+  setAttributeIfChanged(group, 'data-parent', parent === null ? '' : parent.key);
+  setAttributeIfChanged(group, 'data-side', side);
+  setAttributeIfChanged(group, 'data-change', change);
+  const detail = group.querySelector('text.detail');
+  const said = `${node.gradeLiteral} · ${node.color}`;
+  if (detail.textContent !== said) {
+    detail.textContent = said;
+  }
+  if (group.getAttribute('data-compared') !== (order > 0 ? String(order) : null)) {
+    group.querySelectorAll('.order').forEach((mark) => mark.remove());
+    setAttributeIfChanged(group, 'data-compared', order > 0 ? order : null);
+    if (order > 0) {
+      // The search's way down, numbered in the order it met the names.
+      const x = box / 2 - 4;
+      const y = -BOX.height / 2 + 2;
+      group.append(svgElement('circle', { cx: x, cy: y, r: 10, class: 'order' }),
+                   keptText({ x, y: y + 4, class: 'order' }, String(order)));
+    }
+  }
+  const ring = group.querySelector('rect.current-ring');
+  if (current && ring === null) {
+    // A ring around the box, beside the colours and the other marks.
+    group.append(svgElement('rect', { x: -box / 2 - 5, y: -BOX.height / 2 - 5, width: box + 10,
+                                      height: BOX.height + 10, rx: 9, class: 'current-ring' }));
+  } else if (!current && ring !== null) {
+    ring.remove();
+  }
+}
+
+// Draws the nodes into the svg, over what it showed: the nodes it already
+// shows are kept and changed, the others made or taken out. Nodes drawn
+// before that move start where they were and glide to their new places
+// (glide: whether to); a rotation is seen as one movement.
 // marks.compared: the names the search compared, in order; marks.changes:
-// key -> 'inserted' or 'changed'.
-function draw(svg, nodes, where, marks) {
+// key -> 'inserted' or 'changed'; marks.current: the key of the node of the
+// move shown.
+function draw(svg, nodes, where, marks, glide) {
   const { box, centres, width, height: tall } = where;
-  svg.setAttribute('viewBox', `0 0 ${width} ${tall}`);
-  svg.setAttribute('width', width);
-  svg.setAttribute('height', tall);
-  const drawing = svgElement('g', {});
+  setAttributeIfChanged(svg, 'viewBox', `0 0 ${width} ${tall}`);
+  setAttributeIfChanged(svg, 'width', width);
+  setAttributeIfChanged(svg, 'height', tall);
+  let drawn = drawings.get(svg);
+  const before = drawn ? drawn.centres : new Map();
+  if (!drawn || drawn.box !== box || svg.firstChild !== drawn.drawing) {
+    // Boxes of another width: every node is made anew.
+    drawn = { drawing: svgElement('g', {}), edges: svgElement('path', { class: 'edge' }),
+              box, groups: new Map(), centres };
+    drawn.drawing.append(drawn.edges);
+    svg.replaceChildren(drawn.drawing);
+    drawings.set(svg, drawn);
+  }
+  // Whatever else another part of the page drew on this tree (the places
+  // to tap, in Check yourself) belonged to the tree before.
+  while (svg.lastChild !== drawn.drawing) {
+    svg.lastChild.remove();
+  }
+  drawn.centres = centres;
   // Edges first, so that the boxes cover their ends: one path, a line from
   // each parent to each child, rather than an element for every edge.
   let edges = '';
@@ -115,91 +216,86 @@ function draw(svg, nodes, where, marks) {
       edges += `M${from.x} ${from.y}L${to.x} ${to.y}`;
     }
   }
-  if (edges !== '') {
-    drawing.append(svgElement('path', { d: edges, class: 'edge' }));
+  setAttributeIfChanged(drawn.edges, 'd', edges);
+  for (const [key, group] of drawn.groups) {
+    if (!nodes.has(key)) {
+      group.remove();
+      drawn.groups.delete(key);
+    }
   }
   const compared = marks.compared || [];
-  // Every node starts as a copy of one group with its box, made once for
-  // the drawing: copied whole, rather than built element by element.
-  const model = svgElement('g', {});
-  model.append(svgElement('rect', { width: box, height: BOX.height, rx: 6 }));
-  for (const [key, { node, parent, side }] of nodes) {
-    const at = centres.get(key);
-    const group = model.cloneNode(true);
-    group.setAttribute('class', `node ${node.color}`);
-    Object.assign(group.dataset, { key, grade: node.grade, color: node.color,
-                                   parent: parent === null ? '' : parent.key, side });
-    const order = compared.indexOf(key) + 1;
-    if (order > 0) {
-      group.dataset.compared = order;
+  const moves = [];
+  for (const [key, placed] of nodes) {
+    let group = drawn.groups.get(key);
+    if (group === undefined) {
+      group = nodeGroup(key, box);
+      drawn.groups.set(key, group);
+      drawn.drawing.append(group);
     }
-    if (marks.changes && marks.changes.has(key)) {
-      group.dataset.change = marks.changes.get(key);
-    }
-    // Red and black are told apart by more than colour: red nodes have a
-    // dashed border, and each node says its colour in words.
-    group.firstChild.setAttribute('x', at.x - box / 2);
-    group.firstChild.setAttribute('y', at.y - BOX.height / 2);
-    const shown = fitted(key, box);
-    if (shown !== key) {
-      group.dataset.cut = '';
-      const tip = svgElement('title', {});
-      tip.textContent = key;
-      group.append(tip, keptText({ x: at.x, y: at.y - 4, class: 'name cut' }, shown),
-                   keptText({ x: at.x, y: at.y - 4, class: 'name whole' }, key));
+    update(group, placed, { box, order: compared.indexOf(key) + 1,
+                            change: marks.changes?.get(key) ?? null,
+                            current: marks.current === key });
+    const to = centres.get(key);
+    const from = before.get(key);
+    if (glide && from && (from.x !== to.x || from.y !== to.y)) {
+      // Drawn where it was: the first frame shows the tree as the move
+      // starts, and the node has not been touched to show it.
+      placeAt(group, from);
+      moves.push([group, from, to]);
     } else {
-      group.append(keptText({ x: at.x, y: at.y - 4, class: 'name' }, key));
-    }
-    group.append(keptText({ x: at.x, y: at.y + 13, class: 'detail' },
-                          `${node.gradeLiteral} · ${node.color}`));
-    if (order > 0) {
-      // The search's way down, numbered in the order it met the names.
-      const x = at.x + box / 2 - 4;
-      const y = at.y - BOX.height / 2 + 2;
-      group.append(svgElement('circle', { cx: x, cy: y, r: 10, class: 'order' }));
-      group.append(keptText({ x, y: y + 4, class: 'order' }, String(order)));
-    }
-    drawing.append(group);
-  }
-  return drawing;
-}
-
-// Where each tree was drawn, by the tree: its nodes glide from there.
-const drawnAt = new WeakMap();
-
-// Each node that was drawn before starts where it was and glides to its new
-// place: a rotation is seen as one movement. Nodes that move by the same
-// offset (a subtree that a rotation carries, the nodes after an inserted
-// name) glide together, in a group of their own: the browser animates a
-// few groups from the old offset to none, not each node.
-// now: the new centres, by key, as layout() placed them.
-function glide(svg, drawing, now, before) {
-  if (reducedMotion.matches || !before || before.error || before.root === null) {
-    return;
-  }
-  const old = drawnAt.get(before) ?? layout(nodesOf(before)).centres;
-  const groups = new Map();
-  for (const group of drawing.querySelectorAll('g.node')) {
-    const from = old.get(group.dataset.key);
-    const to = now.get(group.dataset.key);
-    if (from && (from.x !== to.x || from.y !== to.y)) {
-      const offset = `translate(${from.x - to.x}px, ${from.y - to.y}px)`;
-      if (!groups.has(offset)) {
-        groups.set(offset, svgElement('g', {}));
-      }
-      groups.get(offset).append(group);
+      placeAt(group, to);
     }
   }
-  for (const [offset, moving] of groups) {
-    drawing.append(moving);
-    moving.animate([{ transform: offset }, { transform: 'none' }],
-                   { duration: GLIDE_MS, easing: 'ease-in-out' });
-  }
-  if (groups.size > 0) {
+  if (moves.length > 0) {
     // The edges, drawn at the new places, wait while the nodes glide.
     svg.classList.add('moving');
-    setTimeout(() => svg.classList.remove('moving'), GLIDE_MS);
+    glides.set(svg, { moves, start: null });
+    glideFrame ||= requestAnimationFrame(glideOn);
+  } else if (glides.delete(svg)) {
+    svg.classList.remove('moving');
   }
+}
+
+function placeAt(group, at) {
+  setAttributeIfChanged(group, 'transform', `translate(${at.x} ${at.y})`);
+}
+
+// Each drawing whose nodes are on their way: { moves (each [group, from,
+// to]), start }. A glide starts at the first frame drawn after it was set
+// (start is null until then) and moves its nodes a little each frame,
+// easing in and out.
+const glides = new Map();
+let glideFrame = 0;
+function glideOn(now) {
+  glideFrame = 0;
+  for (const [svg, glide] of glides) {
+    glide.start ??= now;
+    const done = Math.min(1, (now - glide.start) / GLIDE_MS);
+    const eased = (1 - Math.cos(Math.PI * done)) / 2;
+    for (const [group, from, to] of glide.moves) {
+      placeAt(group, done < 1 ? { x: from.x + (to.x - from.x) * eased,
+                                  y: from.y + (to.y - from.y) * eased } : to);
+    }
+    if (done === 1) {
+      svg.classList.remove('moving');
+      glides.delete(svg);
+    }
+  }
+  if (glides.size > 0) {
+    glideFrame = requestAnimationFrame(glideOn);
+  }
+}
+
+// Where a drawn node's box rests (once any glide has ended), in the
+// drawing's own units: { x, y, width, height }, or null.
+export function nodePlace(figure, key) {
+  const drawn = drawings.get(figure.querySelector('svg'));
+  const at = drawn?.centres.get(key);
+  if (at === undefined) {
+    return null;
+  }
+  return { x: at.x - drawn.box / 2, y: at.y - BOX.height / 2, width: drawn.box,
+           height: BOX.height };
 }
 
 // A figure's scroller takes the focus, with a name, while it scrolls (then
@@ -266,9 +362,10 @@ export function shapeSaid(size, levels) {
 // figcaption and a ul). drawn: the tree drawn there before, which the nodes
 // glide from, or null. marks.compared: the names a search compared on this
 // very tree, numbered in order; marks.changes: key -> 'inserted' or
-// 'changed', ringed; marks.caption: the caption (by default the tree's
-// shape, after marks.lead if given); marks.focus: the key of the node to
-// keep in view.
+// 'changed', ringed; marks.current: the key of the node of the move shown,
+// ringed apart; marks.caption: the caption (by default the tree's shape,
+// after marks.lead if given); marks.focus: the key of the node to keep in
+// view.
 // Returns the caption.
 export function showTree(figure, tree, drawn, marks = {}) {
   const svg = figure.querySelector('svg');
@@ -281,6 +378,7 @@ export function showTree(figure, tree, drawn, marks = {}) {
   }
   if (tree.error) {
     svg.replaceChildren();
+    drawings.delete(svg);
     console.error(`The roster's tree cannot be read: ${tree.error}`);
     caption.textContent = `The roster's tree cannot be shown: ${tree.error}.`;
     lists.set(list, tree);
@@ -291,10 +389,8 @@ export function showTree(figure, tree, drawn, marks = {}) {
   }
   const nodes = nodesOf(tree);
   const where = layout(nodes);
-  const drawing = draw(svg, nodes, where, marks);
-  glide(svg, drawing, where.centres, drawn);
-  svg.replaceChildren(drawing);
-  drawnAt.set(tree, where.centres);
+  draw(svg, nodes, where, marks,
+       !reducedMotion.matches && drawn !== null && !drawn.error && drawn.root !== null);
   if (offerFocus(scroller, where.width) && tree.root !== null) {
     // A tree wider than its figure shows its root, where every search
     // starts, and the node in focus: both, when they fit, else that node.

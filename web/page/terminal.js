@@ -32,8 +32,11 @@ const MAX_COLUMNS = 80;
 const ROWS = 20;
 const LARGEST_FONT = 15;
 const SMALLEST_FONT = 9;
-// xterm.js's own choice of font, named here to measure it beforehand.
-const FONT = 'courier-new, courier, monospace';
+// xterm.js's own choice of font, named here to measure it beforehand;
+// without its first name, courier-new, which no system's font has (Courier
+// New is written with a space): each name that matches no font costs the
+// browser a search of the system's fonts, at every size, as the page loads.
+const FONT = 'courier, monospace';
 
 // The width of one character at the largest font, measured as xterm.js
 // measures it (a row of W in its font), before the terminal exists.

@@ -137,11 +137,11 @@ function setAttributeIfChanged(element, name, value) {
   }
 }
 
-// Brings a node's group to the node as the tree now holds it: its place,
-// colour, grade, parent and side, and its marks (its place is set apart,
-// as it may glide there). order: its number on the
-// search's way down, or 0; change: 'inserted', 'changed' or null; current:
-// whether it is the node of the move shown, ringed.
+// Brings a node's group to the node as the tree now holds it: its colour,
+// grade, parent and side, and its marks (its place is set apart, as it may
+// glide there). order: its number on the search's way down, or 0; change:
+// 'inserted', 'changed' or null; current: whether it is the node of the
+// move shown, ringed.
 function update(group, placed, { box, order, change, current }) {
   const { node, parent, side } = placed;
   // Red and black are told apart by more than colour: red nodes have a

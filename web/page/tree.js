@@ -193,9 +193,9 @@ function draw(svg, nodes, where, marks, glide) {
   let drawn = drawings.get(svg);
   const before = drawn ? drawn.centres : new Map();
   if (!drawn || drawn.box !== box || svg.firstChild !== drawn.drawing) {
-    // Boxes of another width: every node is made anew.
+    // The first drawing, or boxes of another width: every node is made anew.
     drawn = { drawing: svgElement('g', {}), edges: svgElement('path', { class: 'edge' }),
-              box, groups: new Map(), centres };
+              box, groups: new Map() };
     drawn.drawing.append(drawn.edges);
     svg.replaceChildren(drawn.drawing);
     drawings.set(svg, drawn);
@@ -359,8 +359,8 @@ export function shapeSaid(size, levels) {
 }
 
 // Draws tree ({root} or {error}) into the figure (an svg in a scroller, a
-// figcaption and a ul). drawn: the tree drawn there before, which the nodes
-// glide from, or null. marks.compared: the names a search compared on this
+// figcaption and a ul). drawn: the tree drawn there before, or null; given,
+// the nodes glide from where the figure showed them. marks.compared: the names a search compared on this
 // very tree, numbered in order; marks.changes: key -> 'inserted' or
 // 'changed', ringed; marks.current: the key of the node of the move shown,
 // ringed apart; marks.caption: the caption (by default the tree's shape,

@@ -360,12 +360,12 @@ export function shapeSaid(size, levels) {
 
 // Draws tree ({root} or {error}) into the figure (an svg in a scroller, a
 // figcaption and a ul). drawn: the tree drawn there before, or null; given,
-// the nodes glide from where the figure showed them. marks.compared: the names a search compared on this
-// very tree, numbered in order; marks.changes: key -> 'inserted' or
-// 'changed', ringed; marks.current: the key of the node of the move shown,
-// ringed apart; marks.caption: the caption (by default the tree's shape,
-// after marks.lead if given); marks.focus: the key of the node to keep in
-// view.
+// the nodes glide from where the figure showed them. marks.compared: the
+// names a search compared on this very tree, numbered in order;
+// marks.changes: key -> 'inserted' or 'changed', ringed; marks.current: the
+// key of the node of the move shown, ringed apart; marks.caption: the
+// caption (by default the tree's shape, after marks.lead if given);
+// marks.focus: the key of the node to keep in view.
 // Returns the caption.
 export function showTree(figure, tree, drawn, marks = {}) {
   const svg = figure.querySelector('svg');

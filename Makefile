@@ -115,10 +115,16 @@ lint: deps
 	cmake --build --preset debug --target bench_lesson_text
 	bash scripts/lint.sh build/debug
 
-test: deps lint
-	@set -e; for preset in $(TEST_PRESETS); do \
+# The linters and then every preset, each built and tested whichever failed
+# before it, so that one failure leaves nothing else untested; what failed
+# is named at the end.
+test: deps
+	@failed=""; $(MAKE) lint || failed=" lint"; \
+	for preset in $(TEST_PRESETS); do \
 	    echo "== $$preset"; \
-	    cmake --preset $$preset >/dev/null; \
-	    cmake --build --preset $$preset --parallel; \
-	    ctest --preset $$preset; \
-	done
+	    { cmake --preset $$preset >/dev/null \
+	      && cmake --build --preset $$preset --parallel \
+	      && ctest --preset $$preset; } || failed="$$failed $$preset"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "make test: failed in$$failed" >&2; exit 1; fi; \
+	echo "make test: every preset passed ($(TEST_PRESETS))"

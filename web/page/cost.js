@@ -476,8 +476,8 @@ function measure() {
     event.preventDefault();
     say(event.message
       ? `The measurement stopped: ${event.message}`
-      : 'The measurement could not start: the browser did not get cost-worker.js or' +
-        ' map-cost.js. Without a network, connect, then Measure again.');
+      : 'The measurement could not start: the browser did not get cost-worker.js or the' +
+        ' module it imports. If the page is offline, connect, then Measure again.');
   });
   worker.postMessage({ upTo: last });
 }

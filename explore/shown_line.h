@@ -15,8 +15,8 @@ constexpr std::size_t shownBytesOnTerminal = 60;
 std::string shownLine(const std::string& line, std::size_t shownBytes = shownBytesOnTerminal);
 
 // The column of shownLine(line) at which the line's byte at `offset` is
-// shown, counted as the terminal draws it (two for a CJK ideograph) (line.size() for the end of the line), or std::string::npos when
-// the cut left it out.
+// shown, counted as the terminal draws it (two for a CJK ideograph) (line.size() for the end of the
+// line), or std::string::npos when the cut left it out.
 std::size_t shownColumn(const std::string& line, std::size_t offset);
 
 // The same column in the whole line, however long, as

@@ -684,9 +684,29 @@ bool readWholeKey(std::vector<wchar_t>& key, int wait)
 // them: the arrows, Home, End and Delete, and Ctrl or Alt with Left or
 // Right, which move by a word as in python3's readline.
 const std::vector<std::wstring> editingSequences{
-    L"[A", L"[B", L"[C", L"[D", L"OA", L"OB", L"OC", L"OD",
-    L"[H", L"OH", L"[1~", L"[7~", L"[F", L"OF", L"[4~", L"[8~", L"[3~",
-    L"[1;5C", L"[1;5D", L"[1;3C", L"[1;3D", L"[5C", L"[5D",
+    L"[A",
+    L"[B",
+    L"[C",
+    L"[D",
+    L"OA",
+    L"OB",
+    L"OC",
+    L"OD",
+    L"[H",
+    L"OH",
+    L"[1~",
+    L"[7~",
+    L"[F",
+    L"OF",
+    L"[4~",
+    L"[8~",
+    L"[3~",
+    L"[1;5C",
+    L"[1;5D",
+    L"[1;3C",
+    L"[1;3D",
+    L"[5C",
+    L"[5D",
 };
 
 // A key that libedit is to have: a character, Esc alone, Alt and a

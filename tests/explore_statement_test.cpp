@@ -297,8 +297,8 @@ const std::vector<AroundCase> aroundCases{
     // A line exactly as wide as the window is whole: its end shows nothing.
     {"roster.size(); // x", 3, 19, "roster.size(); // x", 3},
     // Columns as the terminal draws them: a CJK ideograph takes two.
-    {"roster[\"\u738B\u5C0F\u660E\"] = 'B' x;", 26, 40,
-        "roster[\"\u738B\u5C0F\u660E\"] = 'B' x;", 23},
+    {"roster[\"\u738B\u5C0F\u660E\"] = 'B' x;", 26, 40, "roster[\"\u738B\u5C0F\u660E\"] = 'B' x;",
+        23},
     // An invisible character is shown by its name.
     {"roster.size();\u00A0", 14, 40, "roster.size();U+00A0", 14},
 };

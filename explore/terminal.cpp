@@ -404,8 +404,9 @@ struct ChoiceRows {
 
 constexpr std::size_t choiceGap = 2;
 
-ChoiceRows choiceRows(std::size_t count, std::size_t widest)
+ChoiceRows choiceRows(const std::vector<std::string>& choices, std::size_t widest)
 {
+    const std::size_t count = choices.size();
     const std::size_t across
         = std::max<std::size_t>(1, (screenSize().columns + choiceGap) / (widest + choiceGap));
     return {across, (count + across - 1) / across};
@@ -422,7 +423,7 @@ void listChoices(EditLine* line, const std::vector<std::string>& choices)
     }
     const std::size_t rows = screenSize().rows;
     std::fputs("\n", screenFile);
-    if (rows > 1 && choiceRows(choices.size(), widest).down >= rows - 1) {
+    if (rows > 1 && choiceRows(choices, widest).down >= rows - 1) {
         std::fprintf(screenFile, "Display all %zu possibilities? (y or n)", choices.size());
         std::fflush(screenFile);
         const wchar_t answer = answerKey(line);
@@ -432,7 +433,9 @@ void listChoices(EditLine* line, const std::vector<std::string>& choices)
         }
     }
     // Laid out in the window's width once answered.
-    const auto [across, down] = choiceRows(choices.size(), widest);
+    const ChoiceRows layout = choiceRows(choices, widest);
+    const std::size_t across = layout.across;
+    const std::size_t down = layout.down;
     constexpr std::size_t gap = choiceGap;
     for (std::size_t row = 0; row < down; ++row) {
         std::string text;
@@ -937,14 +940,14 @@ unsigned char onWordLeft(EditLine* line, int /*key*/)
     const LineInfoW* typed = el_wline(line);
     const std::wstring text(typed->buffer, typed->lastchar);
     const auto cursor = static_cast<std::size_t>(typed->cursor - typed->buffer);
-    std::size_t at = cursor;
-    while (at > 0 && !isWordCharacter(text[at - 1])) {
-        --at;
+    std::size_t moved = cursor;
+    while (moved > 0 && !isWordCharacter(text[moved - 1])) {
+        --moved;
     }
-    while (at > 0 && isWordCharacter(text[at - 1])) {
-        --at;
+    while (moved > 0 && isWordCharacter(text[moved - 1])) {
+        --moved;
     }
-    el_cursor(line, -static_cast<int>(cursor - at));
+    el_cursor(line, -static_cast<int>(cursor - moved));
     return CC_CURSOR;
 }
 
@@ -954,14 +957,14 @@ unsigned char onWordRight(EditLine* line, int /*key*/)
     const LineInfoW* typed = el_wline(line);
     const std::wstring text(typed->buffer, typed->lastchar);
     const auto cursor = static_cast<std::size_t>(typed->cursor - typed->buffer);
-    std::size_t at = cursor;
-    while (at < text.size() && !isWordCharacter(text[at])) {
-        ++at;
+    std::size_t moved = cursor;
+    while (moved < text.size() && !isWordCharacter(text[moved])) {
+        ++moved;
     }
-    while (at < text.size() && isWordCharacter(text[at])) {
-        ++at;
+    while (moved < text.size() && isWordCharacter(text[moved])) {
+        ++moved;
     }
-    el_cursor(line, static_cast<int>(at - cursor));
+    el_cursor(line, static_cast<int>(moved - cursor));
     return CC_CURSOR;
 }
 
@@ -1051,11 +1054,11 @@ void startTyping(std::vector<std::string> (*names)())
     // Up and Down as the program's own, which go on from a line Ctrl-R found.
     el_wset(editor, EL_ADDFN, L"map-up", L"the line before", onHistoryUp);
     el_wset(editor, EL_ADDFN, L"map-down", L"the line after", onHistoryDown);
-    for (const char* up : {"\\e[A", "\\eOA", "^P"}) {
-        bind(up, "map-up");
+    for (const char* upKey : {"\\e[A", "\\eOA", "^P"}) {
+        bind(upKey, "map-up");
     }
-    for (const char* down : {"\\e[B", "\\eOB", "^N"}) {
-        bind(down, "map-down");
+    for (const char* downKey : {"\\e[B", "\\eOB", "^N"}) {
+        bind(downKey, "map-down");
     }
     // A word at a time, as readline moves: Ctrl or Alt with Left or Right.
     el_wset(editor, EL_ADDFN, L"map-word-left", L"to the word's start", onWordLeft);

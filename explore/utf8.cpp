@@ -193,11 +193,14 @@ constexpr std::array<CodeRange, 11> combining{{
 
 char32_t codePointAt(const std::string& text, std::size_t pos, std::size_t length)
 {
+    // Each following byte carries six bits of the code point.
     constexpr unsigned char followingBits = 0x3F;
+    constexpr unsigned int bitsPerFollowing = 6;
     constexpr std::array<unsigned char, 5> leadBits = {0, 0x7F, 0x1F, 0x0F, 0x07};
     auto code = static_cast<char32_t>(byteAt(text, pos) & leadBits.at(length));
     for (std::size_t next = pos + 1; next < pos + length; ++next) {
-        code = (code << 6U) | static_cast<char32_t>(byteAt(text, next) & followingBits);
+        code = (code << bitsPerFollowing)
+            | static_cast<char32_t>(byteAt(text, next) & followingBits);
     }
     return code;
 }

@@ -1002,9 +1002,10 @@ void bind(const char* key, const char* function)
 const char* typingKeys()
 {
     return "Keys: Left, Right, Home, End, Ctrl-A, Ctrl-E, Backspace, Delete, Ctrl-K,\n"
-           "Ctrl-U and Ctrl-W edit the line; Up and Down go through earlier lines; Ctrl-R\n"
-           "searches them, and Ctrl-G gives the line back; Tab completes a statement or a\n"
-           "name; Ctrl-L clears the screen; Ctrl-C drops the line; Ctrl-D ends.\n";
+           "Ctrl-U and Ctrl-W edit the line, and Ctrl-Left and Ctrl-Right move by a word;\n"
+           "Up and Down go through earlier lines; Ctrl-R searches them, and Ctrl-G gives\n"
+           "the line back; Tab completes a statement or a name; Ctrl-L clears the screen;\n"
+           "Ctrl-C drops the line; Ctrl-D ends.\n";
 }
 
 void startTyping(std::vector<std::string> (*names)())

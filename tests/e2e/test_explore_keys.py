@@ -274,9 +274,10 @@ def test_help_at_a_terminal_names_the_keys_after_the_forms(screen):
         "displayRoster();", "help", "quit",
         "moves: after a statement that attaches or removes a node, how the tree rebalanced",
         "Keys: Left, Right, Home, End, Ctrl-A, Ctrl-E, Backspace, Delete, Ctrl-K,",
-        "Ctrl-U and Ctrl-W edit the line; Up and Down go through earlier lines; Ctrl-R",
-        "searches them, and Ctrl-G gives the line back; Tab completes a statement or a",
-        "name; Ctrl-L clears the screen; Ctrl-C drops the line; Ctrl-D ends.",
+        "Ctrl-U and Ctrl-W edit the line, and Ctrl-Left and Ctrl-Right move by a word;",
+        "Up and Down go through earlier lines; Ctrl-R searches them, and Ctrl-G gives",
+        "the line back; Tab completes a statement or a name; Ctrl-L clears the screen;",
+        "Ctrl-C drops the line; Ctrl-D ends.",
         "map-explore --help shows the options.",
         PROMPT.rstrip()])
 
@@ -424,6 +425,20 @@ def test_the_line_is_drawn_anew_when_the_window_narrows(screen):
     while "{{\"Hanne Solberg\", 'Z'}, false}" not in terminal.screen():
         assert time.monotonic() < deadline, terminal.screen()
         time.sleep(0.05)
+
+
+def test_the_line_is_drawn_anew_when_the_window_widens(screen):
+    terminal = screen()
+    terminal.tmux("resize-window", "-x", "40", "-y", "24")
+    keys = terminal.keys
+    line = "roster.insert_or_assign(\"Hanne Solberg\", 'Z'); // a long line to wrap around it"
+    whole = PROMPT + line
+    keys.type(line)
+    keys.wait_for_end([whole[n:n + 40] for n in range(0, len(whole), 40)])
+    terminal.tmux("resize-window", "-x", "80", "-y", "24")
+    keys.wait_for_end([whole[:80], whole[80:]])
+    # No copy of the line drawn before stays above it: the greeting alone.
+    assert terminal.screen() == [GREETING, whole[:80], whole[80:]]
 
 
 def test_with_the_answers_in_a_pipe_the_line_is_still_edited(explore, tmp_path):

@@ -158,7 +158,7 @@ function(map_lesson_lesson_module target folder)
     # map-explore's, its grades written as C++ writes them by the same
     # literals, and an erase's moves worked out and checked by the same moves.
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/explore/literals.cpp
-        ${PROJECT_SOURCE_DIR}/explore/moves.cpp)
+        ${PROJECT_SOURCE_DIR}/explore/moves.cpp ${PROJECT_SOURCE_DIR}/explore/search_rule.cpp)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tree_reader
         ${PROJECT_SOURCE_DIR}/explore)
 endfunction()

@@ -300,6 +300,7 @@ StatementRecord runStatement(const std::string& line)
     record.beforeRead = runs && mayChangeTree && readRosterTree(record.before).empty();
     if (runs) {
         std::ostringstream shows;
+        record.rule = searchRule(statement.action);
         recordBeingMade = &record;
         record.answer = answerOf(statement, shows);
         recordBeingMade = nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "moves.h"
+#include "search_rule.h"
 #include "statement.h"
 #include "tree.h"
 
@@ -60,6 +61,9 @@ struct StatementRecord {
     // up, each once, in the order the search met them: its way down the
     // tree from the root.
     std::vector<std::string> compared;
+    // How far its search went, as this build's library searches: none for a
+    // statement that made no search (a refused line too).
+    SearchRule rule = SearchRule::none;
     // Whether it attached or removed a node: a search, a grade change, clear
     // (which frees every node without rebalancing) and a refused line do not.
     bool changed = false;

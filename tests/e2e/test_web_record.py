@@ -12,7 +12,7 @@ import pytest
 
 RUNNER = Path(__file__).with_name("record_wasm.js")
 FIELDS = {"form", "line", "name", "nameLiteral", "grade", "gradeLiteral", "answer", "refusal",
-          "compared", "before", "moves", "unchecked", "after", "interest", "size", "height"}
+          "compared", "rule", "library", "before", "moves", "unchecked", "after", "interest", "size", "height"}
 MOVE_FIELDS = {"move", "at", "text", "parent", "side", "color", "by", "case", "names", "says",
                "tree"}
 
@@ -57,6 +57,9 @@ def test_every_record_has_every_field_and_the_start_comes_first(records):
             assert set(move) == MOVE_FIELDS
         for node in nodes(record["after"]):
             assert set(node) == {"key", "grade", "gradeLiteral", "color", "left", "right"}
+    # The page's library is libc++: its subscript stops at the name's node.
+    assert [record["rule"] for record in got] == [None, None, "stops-at-name", None, None]
+    assert {record["library"] for record in got} == {"libc++"}
     start = got[0]
     assert (start["line"], start["answer"], start["refusal"], start["interest"]) == (
         "", None, None, None)

@@ -5,6 +5,7 @@
 #include "explorer.h"
 #include "move_json.h"
 #include "moves.h"
+#include "search_rule.h"
 #include "statement.h"
 #include "tree_json.h"
 
@@ -157,6 +158,10 @@ void addRecord(std::string& json, const StatementRecord& record)
     addRefusal(json, record.refusal);
     addField(json, "compared");
     addStrings(json, record.compared);
+    addField(json, "rule");
+    addWord(json, searchRuleName(record.rule));
+    addField(json, "library");
+    addWord(json, standardLibrary());
     addField(json, "before");
     if (record.beforeRead) {
         addTree(json, record.before);

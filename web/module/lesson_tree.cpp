@@ -8,6 +8,7 @@
 #include "move_json.h"
 #include "moves.h"
 #include "roster.h"
+#include "search_rule.h"
 #include "tree_json.h"
 #include "tree_reader.h"
 
@@ -59,8 +60,9 @@ std::string interestJson(const Tree& before, const std::string& erased)
 
 // The one name erased since the pause before, with its moves (checked
 // against the map's own tree, or why they are not shown), as the caption
-// tells it; null when none was, or when names were also inserted.
-void addErase(std::string& json, const Tree& now, std::size_t inserted)
+// tells it, and true; null and false when none was, or when names were
+// also inserted.
+bool addErase(std::string& json, const Tree& now, std::size_t inserted)
 {
     std::vector<std::string> gone;
     for (const TreeNode& node : previous.nodes) {
@@ -70,7 +72,7 @@ void addErase(std::string& json, const Tree& now, std::size_t inserted)
     }
     if (gone.size() != 1 || inserted != 0) {
         json += "null";
-        return;
+        return false;
     }
     const std::vector<Move> moves = eraseMoves(previous, gone.front());
     const bool checked = !moves.empty() && movesGive(moves, now);
@@ -90,13 +92,29 @@ void addErase(std::string& json, const Tree& now, std::size_t inserted)
         checked ? ""
                 : "worked out from the tree before, they do not give the map's own tree after");
     json += ",\"interest\":" + interestJson(previous, gone.front()) + "}";
+    return true;
+}
+
+// The rule that the search of the lesson's statement followed, as this
+// build's library searches, and the library: the lesson inserts and changes
+// its grades by the subscript, and removes a name by erase (src/main.cpp).
+// `action` is the statement's; blank where none changed the map.
+void addRule(std::string& json, Action action)
+{
+    const char* const rule = searchRuleName(searchRule(action));
+    json += ",\"rule\":";
+    json += rule == nullptr ? std::string("null") : treeJson::quoted(rule);
+    const char* const library = standardLibrary();
+    json += ",\"library\":";
+    json += library == nullptr ? std::string("null") : treeJson::quoted(library);
 }
 
 } // namespace
 
 // The roster's tree at this pause, and what changed since the pause
 // before, as JSON valid until the next call: {"tree", "size", "height",
-// "inserted": [names], "changed": [{"key", "was", "now"}], "erase"}.
+// "inserted": [names], "changed": [{"key", "was", "now"}], "erase", "rule",
+// "library"}.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* pauseJson()
 {
     static std::string json;
@@ -106,7 +124,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pauseJson()
     if (!error.empty()) {
         json += "{\"tree\":";
         treeJson::addRead(json, error, now);
-        json += ",\"size\":0,\"height\":0,\"inserted\":[],\"changed\":[],\"erase\":null}";
+        json += ",\"size\":0,\"height\":0,\"inserted\":[],\"changed\":[],\"erase\":null";
+        addRule(json, Action::blank);
+        json += '}';
         return json.c_str();
     }
     json += "{\"tree\":";
@@ -139,7 +159,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pauseJson()
         }
     }
     json += "],\"erase\":";
-    addErase(json, now, count);
+    const bool erased = addErase(json, now, count);
+    addRule(json,
+        erased                     ? Action::erase
+            : count != 0 || !first ? Action::subscriptAssign
+                                   : Action::blank);
     json += '}';
     previous = now;
     return json.c_str();

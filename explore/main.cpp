@@ -3,6 +3,7 @@
 #include "cost.h"
 #include "cpp_program.h"
 #include "explorer.h"
+#include "record_json.h"
 #include "shown_line.h"
 #include "statement.h"
 #include "terminal.h"
@@ -80,6 +81,7 @@ void printUsage()
 {
     std::cout << "Usage: map-explore [FILE]...\n"
                  "       map-explore --cpp [FILE]...\n"
+                 "       map-explore --json [FILE]...\n"
                  "       map-explore --cost[=N] [--csv]\n"
                  "       map-explore --help | --version\n"
                  "Your own std::map: the lesson's class roster, a std::map from each student's\n"
@@ -93,6 +95,7 @@ void printUsage()
               << "\n"
                  "Options:\n"
                  "  --cpp         write the statements out as one C++ program, and end\n"
+                 "  --json        write each line's record as one JSON object a line\n"
                  "  --cost[=N]    count what a search costs in a std::map, a std::unordered_map\n"
                  "                and two std::vectors of up to 1,000,000 names (or N), print\n"
                  "                the table, and end\n"
@@ -171,6 +174,23 @@ Next runLine(const std::string& line, bool terminal, const std::string& where)
 Next takeLine(const std::string& line, bool /*tooLong*/, bool terminal, const std::string& where)
 {
     return runLine(line, terminal, where);
+}
+
+// --json: the line's record as one JSON object on a line of its own, in
+// place of the answer; a refused line is told there too, not on standard
+// error, yet makes the status 1 from a file or a pipe.
+Next writeRecord(
+    const std::string& line, bool /*tooLong*/, bool /*terminal*/, const std::string& /*where*/)
+{
+    lastRecord = runStatement(line);
+    std::string json;
+    addRecordJson(json, lastRecord);
+    json += '\n';
+    std::cout << json;
+    if (!lastRecord.refusal.reason.empty()) {
+        anyRefused = true;
+    }
+    return lastRecord.statement.action == Action::quit ? Next::quit : Next::goOn;
 }
 
 // --cpp: the line written into the program instead, and a refused one told
@@ -315,6 +335,7 @@ struct Options {
     bool help = false;
     bool version = false;
     bool cpp = false;
+    bool json = false;
     // --cost: the sizes measured stop at this many names (0: not asked).
     std::size_t costUpTo = 0;
     bool csv = false;
@@ -360,6 +381,8 @@ bool readOptions(const std::vector<std::string>& arguments, Options& options)
             options.version = true;
         } else if (argument == "--cpp") {
             options.cpp = true;
+        } else if (argument == "--json") {
+            options.json = true;
         } else if (bool bad = false; readCostOption(argument, options, bad)) {
             if (bad) {
                 std::cerr << "map-explore: " << argument
@@ -390,6 +413,16 @@ try {
     if (!readOptions(std::vector<std::string>(argv + 1, argv + argc), options)) {
         return 2;
     }
+    // --json writes the records of the statements run; --cpp runs none, and
+    // --cost reads none.
+    if (options.json && (options.cpp || options.costUpTo != 0)) {
+        std::cerr << "map-explore: --json cannot go with "
+                  << (options.cpp          ? "--cpp"
+                             : options.csv ? "--csv"
+                                           : "--cost")
+                  << "; try 'map-explore --help'\n";
+        return 2;
+    }
     if (options.help) {
         printUsage();
         // Flushed here, where a failed write still throws.
@@ -413,8 +446,9 @@ try {
         return writeProgram(options.files);
     }
 
+    const LineTaker take = options.json ? writeRecord : takeLine;
     const int status
-        = options.files.empty() ? runStandardInput(takeLine) : runFiles(options.files, takeLine);
+        = options.files.empty() ? runStandardInput(take) : runFiles(options.files, take);
     std::cout.flush();
     return status;
 } catch (const std::ios_base::failure&) {

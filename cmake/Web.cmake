@@ -83,8 +83,8 @@ set(lesson_reads main "std::__2::basic_istream<char, std::__2::char_traits<char>
 map_lesson_asyncify_list(asyncify-reads.txt ${lesson_reads})
 map_lesson_asyncify_list(asyncify-reads-catching.txt ${lesson_reads} dynCall_ii)
 # map-explore reads a line a byte at a time with std::istream::get(char&),
-# in readLine, called by runScript, the loop over the lines of standard
-# input, which main reaches through runStandardInput. main catches
+# in readLine (explore/lines.cpp), called by runScript, the loop over the
+# lines of standard input, which main reaches through runStandardInput. main catches
 # exceptions, so it calls them through the runtime's invoke_* and dynCall_*;
 # compiled for size, runScript calls readLine, and readLine sbumpc(), the
 # same way (found in a build that keeps the names, --profiling-funcs). A
@@ -93,7 +93,7 @@ map_lesson_asyncify_list(asyncify-reads-catching.txt ${lesson_reads} dynCall_ii)
 # tests, not Node.js with the whole input at once.
 map_lesson_asyncify_list(asyncify-reads-explore.txt main "dynCall_*"
     "(anonymous namespace)::runStandardInput(*)" "(anonymous namespace)::runScript(*)"
-    "(anonymous namespace)::readLine(*)"
+    "readLine(*)"
     ${reads_below_the_stream})
 
 # target's module NAME.js and NAME.wasm in folder; READS names the list of

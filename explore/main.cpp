@@ -3,6 +3,7 @@
 #include "cost.h"
 #include "cpp_program.h"
 #include "explorer.h"
+#include "lines.h"
 #include "record_json.h"
 #include "shown_line.h"
 #include "statement.h"
@@ -21,40 +22,6 @@
 #include <vector>
 
 namespace {
-
-enum class LineRead { line, tooLong, end };
-
-// Reads one line without its line end, keeping at most maxLineBytes + 1
-// bytes of it however long it is: the rest of a long line is read and
-// dropped, and the line kept is still too long, which refuses it whole. A
-// last line without a line end is a line too.
-LineRead readLine(std::istream& input, std::string& line)
-{
-    line.clear();
-    bool tooLong = false;
-    bool readAny = false;
-    char byte = '\0';
-    while (input.get(byte)) {
-        readAny = true;
-        if (byte == '\n') {
-            break;
-        }
-        if (line.size() <= maxLineBytes) {
-            line += byte;
-        } else {
-            tooLong = true;
-        }
-    }
-    if (!readAny) {
-        return LineRead::end;
-    }
-    // A file written on Windows ends its lines with CR LF; a line cut short
-    // has no line end to take off.
-    if (!tooLong && !line.empty() && line.back() == '\r') {
-        line.pop_back();
-    }
-    return tooLong || line.size() > maxLineBytes ? LineRead::tooLong : LineRead::line;
-}
 
 int reportFailure(const std::string& cause)
 {
@@ -104,7 +71,8 @@ void printUsage()
                  "  --version     show the version and end\n"
                  "\n"
                  "Exit status: 0; 1 when a line of a file or a pipe was refused, a file could\n"
-                 "not be read or the output not written; 2 for an unknown option.\n";
+                 "not be read or the output not written; 2 for an unknown option, or options\n"
+                 "that cannot go together.\n";
 }
 
 // The names in the map now, which Tab completes with.
@@ -213,9 +181,6 @@ Next writeLine(const std::string& line, bool tooLong, bool terminal, const std::
 
 using LineTaker = Next (*)(const std::string&, bool, bool, const std::string&);
 
-// The byte-order mark that some editors write at the start of a UTF-8 file.
-const std::string byteOrderMark = "\xEF\xBB\xBF";
-
 // The statements of a file or a pipe, one a line. Each error names the line
 // after `place` ("line " or "statements.txt:") when `numbered`.
 Next runScript(std::istream& input, const std::string& place, bool numbered, LineTaker take)
@@ -223,12 +188,9 @@ Next runScript(std::istream& input, const std::string& place, bool numbered, Lin
     std::string line;
     for (unsigned long number = 1;; ++number) {
         std::cout.flush();
-        const LineRead read = readLine(input, line);
+        const LineRead read = readLine(input, line, number == 1);
         if (read == LineRead::end) {
             return Next::goOn;
-        }
-        if (number == 1 && line.compare(0, byteOrderMark.size(), byteOrderMark) == 0) {
-            line.erase(0, byteOrderMark.size());
         }
         const std::string where = numbered ? place + std::to_string(number) + ": " : "";
         if (take(line, read == LineRead::tooLong, false, where) == Next::quit) {

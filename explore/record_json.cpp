@@ -10,6 +10,17 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+// Below the space, a byte is a control character, which JSON writes as
+// \u00HH, a hex digit for each half of the byte.
+constexpr unsigned char firstPrintable = 0x20;
+constexpr unsigned halfBits = 4;
+constexpr unsigned halfMask = 0xf;
+const char* const hexDigits = "0123456789abcdef";
+
+} // namespace
+
 void addJsonString(std::string& json, const std::string& text)
 {
     json += '"';
@@ -20,14 +31,15 @@ void addJsonString(std::string& json, const std::string& text)
             ++pos;
             continue;
         }
-        const char c = text[pos];
-        if (c == '"' || c == '\\') {
+        const char byte = text[pos];
+        const auto value = static_cast<unsigned char>(byte);
+        if (byte == '"' || byte == '\\') {
             json += '\\';
-            json += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
+            json += byte;
+        } else if (value < firstPrintable) {
             json += "\\u00";
-            json += "0123456789abcdef"[(c >> 4) & 0xf];
-            json += "0123456789abcdef"[c & 0xf];
+            json += hexDigits[(value >> halfBits) & halfMask];
+            json += hexDigits[value & halfMask];
         } else {
             json.append(text, pos, length);
         }
@@ -120,23 +132,23 @@ bool sameKey(const std::string* left, const std::string* right)
 // {"root": key or null, "nodes": [each node whose grade, colour or children
 // changed, or that is new, with its children by key], "gone": [keys]}. The
 // tree before the moves and these make every tree between.
-void addChanges(std::string& json, const Tree& from, const Tree& to)
+void addChanges(std::string& json, const Tree& before, const Tree& after)
 {
     std::map<std::string, const TreeNode*> was;
-    for (const TreeNode& node : from.nodes) {
+    for (const TreeNode& node : before.nodes) {
         was[node.key] = &node;
     }
     json += "{\"root\":";
-    addKeyAt(json, to, to.root);
+    addKeyAt(json, after, after.root);
     json += ",\"nodes\":[";
     bool first = true;
-    for (const TreeNode& node : to.nodes) {
+    for (const TreeNode& node : after.nodes) {
         const auto old = was.find(node.key);
         if (old != was.end()) {
-            const TreeNode& before = *old->second;
-            const bool same = before.grade == node.grade && before.red == node.red
-                && sameKey(keyAt(from, before.left), keyAt(to, node.left))
-                && sameKey(keyAt(from, before.right), keyAt(to, node.right));
+            const TreeNode& then = *old->second;
+            const bool same = then.grade == node.grade && then.red == node.red
+                && sameKey(keyAt(before, then.left), keyAt(after, node.left))
+                && sameKey(keyAt(before, then.right), keyAt(after, node.right));
             was.erase(old);
             if (same) {
                 continue;
@@ -146,9 +158,9 @@ void addChanges(std::string& json, const Tree& from, const Tree& to)
         first = false;
         addNodeFields(json, node);
         addField(json, "left");
-        addKeyAt(json, to, node.left);
+        addKeyAt(json, after, node.left);
         addField(json, "right");
-        addKeyAt(json, to, node.right);
+        addKeyAt(json, after, node.right);
         json += '}';
     }
     json += "],\"gone\":[";

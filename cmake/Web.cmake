@@ -159,10 +159,14 @@ function(map_lesson_lesson_module target folder)
     # literals, and an erase's moves worked out and checked by the same moves.
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/explore/literals.cpp
         ${PROJECT_SOURCE_DIR}/explore/moves.cpp ${PROJECT_SOURCE_DIR}/explore/search_rule.cpp
-        ${PROJECT_SOURCE_DIR}/explore/record.cpp ${PROJECT_SOURCE_DIR}/explore/record_json.cpp
-        ${PROJECT_SOURCE_DIR}/explore/utf8.cpp)
+        ${PROJECT_SOURCE_DIR}/explore/record.cpp ${PROJECT_SOURCE_DIR}/explore/record_json.cpp)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tree_reader
         ${PROJECT_SOURCE_DIR}/explore)
+    # Optimised across its files at link time: the lesson's module is 1 KB
+    # smaller at brotli, and the first load keeps to its budget with the
+    # record that map-explore's own writer makes of its erase.
+    target_compile_options(${target} PRIVATE -flto)
+    target_link_options(${target} PRIVATE -flto)
 endfunction()
 map_lesson_lesson_module(map-lesson ${MAP_LESSON_WEB_DIR})
 
@@ -236,13 +240,13 @@ function(map_lesson_web_file source destination)
 endfunction()
 
 foreach(file page.css sections.css experiments.js offline.js session-keep.js
-        explore-field.js explore-share.js check-questions.js)
+        explore-field.js explore-share.js check-questions.js record-trees.js)
     map_lesson_web_file(${web_page}/${file} ${file})
 endforeach()
 # The page's module script with the small modules of the first screen
 # written into it (web/build-time/inline-modules.js), each after those it
 # imports; the scripts fetched later import those from it.
-set(page_inlined tree-nodes.js tree.js captions.js record-trees.js loader.js ran.js ran-excerpt.js
+set(page_inlined tree-nodes.js tree.js captions.js loader.js ran.js ran-excerpt.js
     explore-glance.js terminal.js)
 foreach(file explore.js explore-run.js explore-moves.js statement-captions.js check.js)
     add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/${file}

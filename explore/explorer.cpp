@@ -2,6 +2,7 @@
 
 #include "literals.h"
 #include "shown_line.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -200,12 +201,39 @@ bool namesAGrade(Action action)
     }
 }
 
+// The line with each byte that is not part of well-formed UTF-8 written as
+// U+FFFD: the record's line is text, written as JSON.
+std::string wellFormed(const std::string& line)
+{
+    std::string text;
+    for (std::size_t pos = 0; pos < line.size();) {
+        const std::size_t length = utf8Length(line, pos);
+        text += length == 0 ? std::string("\xEF\xBF\xBD") : line.substr(pos, length);
+        pos += length == 0 ? 1 : length;
+    }
+    return text;
+}
+
 // The grade of the name in the map, as C++ writes it, or "": looked up with
 // no record being made, so its comparisons are not the statement's.
 std::string gradeNow(const std::string& name)
 {
     const auto found = roster.find(name);
     return found == roster.end() ? "" : gradeLiteral(found->second);
+}
+
+// The moves of a statement that attached its name: the subscript alone adds
+// it with the grade '\0'.
+std::vector<Move> insertedMoves(const StatementRecord& record)
+{
+    const Statement& statement = record.statement;
+    const char grade = statement.action == Action::subscript ? '\0' : statement.grade;
+    return insertMoves(record.before, statement.name, grade);
+}
+
+std::vector<Move> erasedMoves(const StatementRecord& record)
+{
+    return eraseMoves(record.before, record.statement.name);
 }
 
 // Why the line is refused, or "": a line not understood, or a new name for
@@ -236,7 +264,7 @@ Refusal refusalOf(const std::string& line, const Statement& statement)
 StatementRecord runStatement(const std::string& line)
 {
     StatementRecord record;
-    record.line = line;
+    record.line = wellFormed(line);
     // A line too long is refused whole, unread.
     if (line.size() <= maxLineBytes) {
         record.statement = readStatement(line);
@@ -273,7 +301,11 @@ StatementRecord runStatement(const std::string& line)
         const bool attached
             = insertsAMissingName(statement.action) && roster.size() == sizeBefore + 1;
         const bool removed = statement.action == Action::erase && roster.size() + 1 == sizeBefore;
-        recordMoves(record, attached, removed);
+        if (attached) {
+            recordMoves(record, insertedMoves);
+        } else if (removed) {
+            recordMoves(record, erasedMoves);
+        }
         recordInterest(record);
     }
     return record;

@@ -51,21 +51,14 @@ int treeHeight(const Tree& tree)
     return heightBelow(tree, tree.root);
 }
 
-void recordMoves(StatementRecord& record, bool attached, bool removed)
+void recordMoves(StatementRecord& record, MovesFrom movesFrom)
 {
-    if (!attached && !removed) {
-        return;
-    }
-    const Statement& statement = record.statement;
     record.changed = true;
     if (!record.beforeRead || !record.afterError.empty()) {
         record.unchecked = "this standard library's tree cannot be read";
         return;
     }
-    // The subscript alone adds its name with the grade '\0'.
-    const char grade = statement.action == Action::subscript ? '\0' : statement.grade;
-    record.moves = attached ? insertMoves(record.before, statement.name, grade)
-                            : eraseMoves(record.before, statement.name);
+    record.moves = movesFrom(record);
     // Only moves that end at the map's own tree are shown.
     if (!movesGive(record.moves, record.after)) {
         record.unchecked

@@ -31,6 +31,8 @@ enum class Role { none, inserted, found, heir, parent, compared };
 struct StatementRecord {
     // The lesson's six, inserted before any statement: the start, with no line.
     bool start = false;
+    // The line as read, each byte of it that is not part of well-formed
+    // UTF-8 (a refused line's) as U+FFFD, as a browser decodes it.
     std::string line;
     // The statement as read, with its name and grade as C++ literals ("" for
     // a statement that names none).
@@ -77,11 +79,15 @@ struct StatementRecord {
 // The number of nodes on the longest way down the tree.
 int treeHeight(const Tree& tree);
 
-// After a statement that attached a node (`attached`) or removed one
-// (`removed`), with the trees before and after it in the record: the moves,
-// each made on the tree before as it is worked out, kept only if they end at
-// the tree after; or why they are not shown.
-void recordMoves(StatementRecord& record, bool attached, bool removed);
+// The moves of a statement, worked out from the tree before it (insertMoves
+// or eraseMoves, moves.h).
+using MovesFrom = std::vector<Move> (*)(const StatementRecord& record);
+
+// After a statement that attached or removed a node, with the trees before
+// and after it in the record: the moves that `movesFrom` works out, each
+// made on the tree before as it is worked out, kept only if they end at the
+// tree after; or why they are not shown.
+void recordMoves(StatementRecord& record, MovesFrom movesFrom);
 
 // The node the statement is about, in the tree after it: the one it
 // inserted or found, the erased one's heir, or else the last one its search

@@ -3,10 +3,9 @@
 #include "literals.h"
 #include "moves.h"
 #include "search_rule.h"
-#include "utf8.h"
 
+#include <algorithm>
 #include <cstddef>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -24,14 +23,7 @@ const char* const hexDigits = "0123456789abcdef";
 void addJsonString(std::string& json, const std::string& text)
 {
     json += '"';
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t length = utf8Length(text, pos);
-        if (length == 0) {
-            json += "\xEF\xBF\xBD";
-            ++pos;
-            continue;
-        }
-        const char byte = text[pos];
+    for (const char byte : text) {
         const auto value = static_cast<unsigned char>(byte);
         if (byte == '"' || byte == '\\') {
             json += '\\';
@@ -41,9 +33,8 @@ void addJsonString(std::string& json, const std::string& text)
             json += hexDigits[(value >> halfBits) & halfMask];
             json += hexDigits[value & halfMask];
         } else {
-            json.append(text, pos, length);
+            json += byte;
         }
-        pos += length;
     }
     json += '"';
 }
@@ -134,25 +125,17 @@ bool sameKey(const std::string* left, const std::string* right)
 // tree before the moves and these make every tree between.
 void addChanges(std::string& json, const Tree& before, const Tree& after)
 {
-    std::map<std::string, const TreeNode*> was;
-    for (const TreeNode& node : before.nodes) {
-        was[node.key] = &node;
-    }
     json += "{\"root\":";
     addKeyAt(json, after, after.root);
     json += ",\"nodes\":[";
     bool first = true;
     for (const TreeNode& node : after.nodes) {
-        const auto old = was.find(node.key);
-        if (old != was.end()) {
-            const TreeNode& then = *old->second;
-            const bool same = then.grade == node.grade && then.red == node.red
-                && sameKey(keyAt(before, then.left), keyAt(after, node.left))
-                && sameKey(keyAt(before, then.right), keyAt(after, node.right));
-            was.erase(old);
-            if (same) {
-                continue;
-            }
+        const auto old = std::find_if(before.nodes.begin(), before.nodes.end(),
+            [&node](const TreeNode& then) { return then.key == node.key; });
+        if (old != before.nodes.end() && old->grade == node.grade && old->red == node.red
+            && sameKey(keyAt(before, old->left), keyAt(after, node.left))
+            && sameKey(keyAt(before, old->right), keyAt(after, node.right))) {
+            continue;
         }
         json += first ? "" : ",";
         first = false;
@@ -165,10 +148,14 @@ void addChanges(std::string& json, const Tree& before, const Tree& after)
     }
     json += "],\"gone\":[";
     first = true;
-    for (const auto& [key, node] : was) {
-        json += first ? "" : ",";
-        first = false;
-        addJsonString(json, key);
+    for (const TreeNode& node : before.nodes) {
+        const bool kept = std::any_of(after.nodes.begin(), after.nodes.end(),
+            [&node](const TreeNode& now) { return now.key == node.key; });
+        if (!kept) {
+            json += first ? "" : ",";
+            first = false;
+            addJsonString(json, node.key);
+        }
     }
     json += "]}";
 }

@@ -11,8 +11,8 @@
 // Each piece is added to the end of one string: a record of many trees is
 // written in one pass, with no string made for each part of it.
 
-// `text` as a JSON string. A byte that is not part of well-formed UTF-8 (in
-// a refused line) is written as U+FFFD, as a browser decodes it.
+// `text`, which is UTF-8 (a record keeps its line so, record.h), as a JSON
+// string.
 void addJsonString(std::string& json, const std::string& text);
 
 // A word of the program's own as a JSON string, or null for nullptr.

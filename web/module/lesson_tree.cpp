@@ -62,7 +62,9 @@ bool addErase(std::string& json, const Tree& now, std::size_t inserted)
     record.after = now;
     record.size = now.nodes.size();
     record.height = treeHeight(now);
-    recordMoves(record, false, true);
+    recordMoves(record, [](const StatementRecord& erase) {
+        return eraseMoves(erase.before, erase.statement.name);
+    });
     recordInterest(record);
     addRecordJson(json, record);
     return true;

@@ -43,7 +43,8 @@ function giveTrees(record) {
   }
 }
 
-// A statement's record, or a lesson's pause with the record of its erase.
+// A statement's record, or a lesson's pause with the record of its erase
+// (whose moves the pause's caption reads without their trees).
 export function withMoveTrees(value) {
   giveTrees(value);
   giveTrees(value && value.erase);

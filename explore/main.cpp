@@ -3,6 +3,8 @@
 #include "cost.h"
 #include "cpp_program.h"
 #include "explorer.h"
+#include "lines.h"
+#include "record_json.h"
 #include "shown_line.h"
 #include "statement.h"
 #include "terminal.h"
@@ -20,52 +22,6 @@
 #include <vector>
 
 namespace {
-
-enum class LineRead { line, tooLong, end };
-
-// The byte-order mark that some editors write at the start of a UTF-8 file.
-const std::string byteOrderMark = "\xEF\xBB\xBF";
-
-// Reads one line without its line end, keeping at most maxLineBytes + 1
-// bytes of it however long it is: the rest of a long line is read and
-// dropped, and the line kept is still too long, which refuses it whole. A
-// last line without a line end is a line too. On a first line
-// (`firstLine`), a byte-order mark is dropped as it is read, so that it
-// counts for nothing in the line's 200 bytes.
-LineRead readLine(std::istream& input, std::string& line, bool firstLine)
-{
-    line.clear();
-    bool tooLong = false;
-    bool readAny = false;
-    bool markPossible = firstLine;
-    char byte = '\0';
-    while (input.get(byte)) {
-        readAny = true;
-        if (byte == '\n') {
-            break;
-        }
-        if (line.size() <= maxLineBytes) {
-            line += byte;
-        } else {
-            tooLong = true;
-        }
-        if (markPossible && line.size() == byteOrderMark.size()) {
-            markPossible = false;
-            if (line == byteOrderMark) {
-                line.clear();
-            }
-        }
-    }
-    if (!readAny) {
-        return LineRead::end;
-    }
-    // A file written on Windows ends its lines with CR LF; a line cut short
-    // has no line end to take off.
-    if (!tooLong && !line.empty() && line.back() == '\r') {
-        line.pop_back();
-    }
-    return tooLong || line.size() > maxLineBytes ? LineRead::tooLong : LineRead::line;
-}
 
 int reportFailure(const std::string& cause)
 {
@@ -92,6 +48,7 @@ void printUsage()
 {
     std::cout << "Usage: map-explore [FILE]...\n"
                  "       map-explore --cpp [FILE]...\n"
+                 "       map-explore --json [FILE]...\n"
                  "       map-explore --cost[=N] [--csv]\n"
                  "       map-explore --help | --version\n"
                  "Your own std::map: the lesson's class roster, a std::map from each student's\n"
@@ -105,6 +62,7 @@ void printUsage()
               << "\n"
                  "Options:\n"
                  "  --cpp         write the statements out as one C++ program, and end\n"
+                 "  --json        write each line's record as one JSON object a line\n"
                  "  --cost[=N]    count what a search costs in a std::map, a std::unordered_map\n"
                  "                and two std::vectors of up to 1,000,000 names (or N), print\n"
                  "                the table, and end\n"
@@ -114,7 +72,8 @@ void printUsage()
                  "\n"
                  "Exit status: 0; 1 when a line of a file or a pipe was refused, a file could\n"
                  "not be read or the output not written; 2 for an unknown option, or options\n"
-                 "that cannot go together: --cpp with --cost or --csv, and those two with FILEs.\n";
+                 "that cannot go together: --cpp, --json and --cost or --csv, any two, and\n"
+                 "--cost or --csv with FILEs.\n";
 }
 
 // The names in the map now, which Tab completes with.
@@ -189,6 +148,23 @@ Next runLine(const std::string& line, bool terminal, const std::string& where)
 Next takeLine(const std::string& line, bool /*tooLong*/, bool terminal, const std::string& where)
 {
     return runLine(line, terminal, where);
+}
+
+// --json: the line's record as one JSON object on a line of its own, in
+// place of the answer; a refused line is told there too, not on standard
+// error, yet makes the status 1 from a file or a pipe.
+Next writeRecord(
+    const std::string& line, bool /*tooLong*/, bool /*terminal*/, const std::string& /*where*/)
+{
+    lastRecord = runStatement(line);
+    std::string json;
+    addRecordJson(json, lastRecord);
+    json += '\n';
+    std::cout << json;
+    if (!lastRecord.refusal.reason.empty()) {
+        anyRefused = true;
+    }
+    return lastRecord.statement.action == Action::quit ? Next::quit : Next::goOn;
 }
 
 // --cpp: the line written into the program instead, and a refused one told
@@ -351,6 +327,7 @@ struct Options {
     bool help = false;
     bool version = false;
     bool cpp = false;
+    bool json = false;
     // --cost: the sizes measured stop at this many names (0: not asked).
     std::size_t costUpTo = 0;
     bool csv = false;
@@ -370,6 +347,7 @@ struct OutputOption {
 
 const std::vector<OutputOption> outputOptions{
     {"--cpp", "a C++ program", true},
+    {"--json", "the records", true},
     {"--cost", "the cost table", false},
     {"--csv", "the cost table", false},
 };
@@ -443,6 +421,9 @@ bool readOptions(const std::vector<std::string>& arguments, Options& options)
         } else if (argument == "--cpp") {
             options.cpp = true;
             options.outputs.push_back(argument);
+        } else if (argument == "--json") {
+            options.json = true;
+            options.outputs.push_back(argument);
         } else if (bool bad = false; readCostOption(argument, options, bad)) {
             if (bad) {
                 std::cerr << "map-explore: " << argument
@@ -498,8 +479,9 @@ try {
         return writeProgram(options.files);
     }
 
+    const LineTaker take = options.json ? writeRecord : takeLine;
     const int status
-        = options.files.empty() ? runStandardInput(takeLine) : runFiles(options.files, takeLine);
+        = options.files.empty() ? runStandardInput(take) : runFiles(options.files, take);
     std::cout.flush();
     return status;
 } catch (const std::ios_base::failure&) {

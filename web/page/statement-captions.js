@@ -68,7 +68,7 @@ export function statementSaid(record, earlier) {
       caption += ` ${interest.key}'s grade changed from ${was.node.gradeLiteral} to ` +
         `${now.node.gradeLiteral}.`;
     }
-  } else if (record.form === 'erase' && record.answer === '1') {
+  } else if (record.form === 'erase' && record.changed) {
     caption += erased(record) + rootMoved(record.before, record.after);
   }
   // The search went down the tree before: a rotation, or a node taking
@@ -84,6 +84,6 @@ export function statementSaid(record, earlier) {
 // The compared names as listed under the tree: the name that the statement
 // erased says so.
 export function comparedItems(record) {
-  const gone = record.form === 'erase' && record.answer === '1' ? record.name : null;
+  const gone = record.form === 'erase' && record.changed ? record.name : null;
   return record.compared.map((name) => (name === gone ? `${name}, erased` : name));
 }

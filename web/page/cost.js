@@ -371,7 +371,12 @@ function tell() {
   sentence('time', `At ${shown(n, 'whole')} names a lookup took ${at('map', 'ns_per_lookup')} ns` +
     ` in std::map, ${at('sorted_vector', 'ns_per_lookup')} ns in the sorted std::vector,` +
     ` ${at('unordered_map', 'ns_per_lookup')} ns in std::unordered_map and` +
-    ` ${at('vector', 'ns_per_lookup')} ns in the std::vector with std::find_if.`);
+    ` ${at('vector', 'ns_per_lookup')} ns in the std::vector with std::find_if.` +
+    // Said here, with the figures, rather than written into the page's
+    // first load for a section that most visits never open.
+    ' The time at 1 name is left out (the table has it): there each round of timing holds' +
+    ' two lookups, one name held and one missing, and a read of the clock, timed with them;' +
+    " and they are each container's first, run before the browser has optimised their code.");
   const vectors = figure('vector', n, 'bytes_per_entry') === figure('sorted_vector', n,
     'bytes_per_entry')
     ? `${at('vector', 'bytes_per_entry')} in each std::vector (the entry alone, sorted or not:` +

@@ -62,9 +62,10 @@ def space_on_focus(page):
 # Each control that disables itself, where it does, and where the focus goes.
 SELF_DISABLING = [
     ("explore-move-back", "to move 0", "explore-move-forward"),
-    ("explore-move-forward", "to the last move", "explore-move-back"),
+    # At the last step the focus goes on to Play, never back.
+    ("explore-move-forward", "to the answer", "explore-move-play"),
     ("explore-back", "to step 0", "explore-forward"),
-    ("explore-forward", "to the last step", "explore-back"),
+    ("explore-forward", "to the last step", "explore-input"),
 ]
 
 
@@ -77,10 +78,11 @@ def test_a_control_that_disables_itself_hands_the_focus_on(page, calm):  # noqa:
     for control, where, successor in SELF_DISABLING:
         # One press short of where the control disables itself.
         if control == "explore-move-back":
-            while position(page.driver)[0] > 1:
+            while not element(page, "explore-move-back").get_attribute("disabled"):
                 element(page, "explore-move-back").click()
+            element(page, "explore-move-forward").click()
         elif control == "explore-move-forward":
-            while position(page.driver)[0] < n - 1:
+            while position(page.driver)[0] < n:
                 element(page, "explore-move-forward").click()
         elif control == "explore-back":
             while explorer.step()[0] > 1:
@@ -92,7 +94,8 @@ def test_a_control_that_disables_itself_hands_the_focus_on(page, calm):  # noqa:
         assert space_on_focus(page) == 0, f"{control} {where}"
         assert element(page, control).get_attribute("disabled"), f"{control} {where}"
         assert focused_id(page) == successor, f"{control} {where}"
-        # The next Space presses that button; it does not scroll the page.
+        # The next Space presses that button (or types in the field); it does
+        # not scroll the page.
         assert space_on_focus(page) == 0, f"{control} {where}: the second Space"
 
 

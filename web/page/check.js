@@ -10,7 +10,7 @@
 // missed; either says so in its link, so that it too is the same for anyone.
 import { KINDS, KIND_NAMES, NO_CHOICE, SETUP_KINDS, choicesFor, emptyPlaces,
          planRound } from './check-questions.js';
-import { movesInWords, offerMoves } from './explore-moves.js';
+import { movesInWords, offerMoves, wayDown } from './explore-moves.js';
 import { statementSaid } from './statement-captions.js';
 import { startExplorer, wrapped } from './explore-run.js';
 import { createConsole } from './terminal.js';
@@ -44,6 +44,8 @@ const moves = offerMoves({
   back: document.getElementById('check-move-back'),
   forward: document.getElementById('check-move-forward'),
   play: document.getElementById('check-move-play'),
+  speed: document.getElementById('check-move-speed'),
+  player: document.getElementById('check-player'),
   note: document.getElementById('check-moves-note'),
 });
 
@@ -166,7 +168,8 @@ async function runQuestion(plan, random) {
 // each move and the map's own tree after, or why they are not shown.
 function movesOf(record) {
   return record.unchecked ? { unchecked: record.unchecked }
-    : { before: record.before, moves: record.moves, after: record.after };
+    : { before: record.before, moves: record.moves, after: record.after,
+        compared: record.compared, name: record.name, answer: record.answer };
 }
 
 const SVG = 'http://www.w3.org/2000/svg';
@@ -341,7 +344,8 @@ function answered(answer) {
   const marks = { ...statementSaid(facts.record, drawn), compared: facts.record.compared,
                   focus: facts.record.name ?? undefined };
   const view = moves.show(record, { ...marks, drawn });
-  const caption = Promise.resolve(view ? view.caption : showTree(figure, after, drawn, marks));
+  const caption = Promise.resolve(view ? view.caption : showTree(figure, after, drawn, {
+    ...marks, compared: wayDown(after, marks.compared) ? marks.compared : [] }));
   figure.classList.remove('tappable');
   next.textContent = round.at + 1 < round.questions.length ? 'Next' : 'See the score';
   next.hidden = false;

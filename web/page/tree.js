@@ -184,7 +184,8 @@ function update(group, placed, { box, order, change, current }) {
 // (glide: whether to); a rotation is seen as one movement.
 // marks.compared: the names the search compared, in order; marks.changes:
 // key -> 'inserted' or 'changed'; marks.current: the key of the node of the
-// move shown.
+// move shown; marks.way: the names of a way down, whose edges are drawn
+// as the search's.
 function draw(svg, nodes, where, marks, glide) {
   const { box, centres, width, height: tall } = where;
   setAttributeIfChanged(svg, 'viewBox', `0 0 ${width} ${tall}`);
@@ -195,8 +196,8 @@ function draw(svg, nodes, where, marks, glide) {
   if (!drawn || drawn.box !== box || svg.firstChild !== drawn.drawing) {
     // The first drawing, or boxes of another width: every node is made anew.
     drawn = { drawing: svgElement('g', {}), edges: svgElement('path', { class: 'edge' }),
-              box, groups: new Map() };
-    drawn.drawing.append(drawn.edges);
+              way: svgElement('path', { class: 'way' }), box, groups: new Map() };
+    drawn.drawing.append(drawn.edges, drawn.way);
     svg.replaceChildren(drawn.drawing);
     drawings.set(svg, drawn);
   }
@@ -217,6 +218,20 @@ function draw(svg, nodes, where, marks, glide) {
     }
   }
   setAttributeIfChanged(drawn.edges, 'd', edges);
+  // The edges the search took, from each name it compared to the next,
+  // drawn over the others: only where the next is a child of the one
+  // before on this very tree.
+  let way = '';
+  const taken = marks.way || [];
+  for (let i = 1; i < taken.length; i++) {
+    const placed = nodes.get(taken[i]);
+    if (placed && placed.parent !== null && placed.parent.key === taken[i - 1]) {
+      const from = centres.get(taken[i - 1]);
+      const to = centres.get(taken[i]);
+      way += `M${from.x} ${from.y}L${to.x} ${to.y}`;
+    }
+  }
+  setAttributeIfChanged(drawn.way, 'd', way === '' ? null : way);
   for (const [key, group] of drawn.groups) {
     if (!nodes.has(key)) {
       group.remove();
@@ -365,7 +380,8 @@ export function shapeSaid(size, levels) {
 // marks.changes: key -> 'inserted' or 'changed', ringed; marks.current: the
 // key of the node of the move shown, ringed apart; marks.caption: the
 // caption (by default the tree's shape, after marks.lead if given);
-// marks.focus: the key of the node to keep in view.
+// marks.focus: the key of the node to keep in view; marks.way: the names
+// of the search's way down so far, its edges drawn bold.
 // Returns the caption.
 export function showTree(figure, tree, drawn, marks = {}) {
   const svg = figure.querySelector('svg');

@@ -50,22 +50,13 @@ const std::array<Student, 6> lessonStudents{{
 
 namespace {
 
-int heightBelow(const Tree& tree, int index)
-{
-    if (index < 0) {
-        return 0;
-    }
-    const TreeNode& node = tree.nodes[static_cast<std::size_t>(index)];
-    return 1 + std::max(heightBelow(tree, node.left), heightBelow(tree, node.right));
-}
-
 // The map after the statement: its own tree, read once, its size and the
 // tree's height.
 void recordAfter(StatementRecord& record)
 {
     record.afterError = readRosterTree(record.after);
     record.size = roster.size();
-    record.height = record.afterError.empty() ? heightBelow(record.after, record.after.root) : 0;
+    record.height = record.afterError.empty() ? treeHeight(record.after) : 0;
 }
 
 } // namespace
@@ -115,13 +106,6 @@ std::string iteratorLiteral(Roster::const_iterator position)
 std::string insertedLiteral(const std::pair<Roster::iterator, bool>& result)
 {
     return "{" + entryLiteral(*result.first) + ", " + boolLiteral(result.second) + "}";
-}
-
-// The grade that an inserting statement gives a name it adds: the
-// subscript alone adds it with '\0'.
-char gradeOfNewEntry(const Statement& statement)
-{
-    return statement.action == Action::subscript ? '\0' : statement.grade;
 }
 
 // What the statement's expression gives, as C++ would write it; empty for a
@@ -216,36 +200,12 @@ bool namesAGrade(Action action)
     }
 }
 
-bool holds(const Tree& tree, const std::string& name)
+// The grade of the name in the map, as C++ writes it, or "": looked up with
+// no record being made, so its comparisons are not the statement's.
+std::string gradeNow(const std::string& name)
 {
-    return std::any_of(tree.nodes.begin(), tree.nodes.end(),
-        [&name](const TreeNode& node) { return node.key == name; });
-}
-
-// The node the statement is about, in the tree after it: the one it
-// inserted or found, the erased one's heir, or else the last one its search
-// compared.
-void recordInterest(StatementRecord& record)
-{
-    const Statement& statement = record.statement;
-    Role role = Role::none;
-    std::string node;
-    if (statement.action == Action::erase && record.changed && record.beforeRead) {
-        bool leaf = false;
-        node = heirOf(record.before, statement.name, leaf);
-        role = leaf ? Role::parent : Role::heir;
-    } else if (statement.action != Action::erase) {
-        node = statement.name;
-        role = record.changed ? Role::inserted : Role::found;
-    }
-    if (node.empty() || !holds(record.after, node)) {
-        node = record.compared.empty() ? "" : record.compared.back();
-        role = Role::compared;
-    }
-    if (!node.empty() && holds(record.after, node)) {
-        record.interest = node;
-        record.role = role;
-    }
+    const auto found = roster.find(name);
+    return found == roster.end() ? "" : gradeLiteral(found->second);
 }
 
 // Why the line is refused, or "": a line not understood, or a new name for
@@ -299,7 +259,9 @@ StatementRecord runStatement(const std::string& line)
         = insertsAMissingName(statement.action) || statement.action == Action::erase;
     record.beforeRead = runs && mayChangeTree && readRosterTree(record.before).empty();
     if (runs) {
+        record.gradeBefore = statement.name.empty() ? "" : gradeNow(statement.name);
         std::ostringstream shows;
+        record.rule = searchRule(statement.action);
         recordBeingMade = &record;
         record.answer = answerOf(statement, shows);
         recordBeingMade = nullptr;
@@ -307,33 +269,14 @@ StatementRecord runStatement(const std::string& line)
     }
     recordAfter(record);
     if (runs) {
-        recordMoves(record, sizeBefore);
+        record.gradeAfter = statement.name.empty() ? "" : gradeNow(statement.name);
+        const bool attached
+            = insertsAMissingName(statement.action) && roster.size() == sizeBefore + 1;
+        const bool removed = statement.action == Action::erase && roster.size() + 1 == sizeBefore;
+        recordMoves(record, attached, removed);
         recordInterest(record);
     }
     return record;
-}
-
-void recordMoves(StatementRecord& record, std::size_t sizeBefore)
-{
-    const Statement& statement = record.statement;
-    const bool attached = insertsAMissingName(statement.action) && roster.size() == sizeBefore + 1;
-    const bool removed = statement.action == Action::erase && roster.size() + 1 == sizeBefore;
-    if (!attached && !removed) {
-        return;
-    }
-    record.changed = true;
-    if (!record.beforeRead || !record.afterError.empty()) {
-        record.unchecked = "this standard library's tree cannot be read";
-        return;
-    }
-    record.moves = attached ? insertMoves(record.before, statement.name, gradeOfNewEntry(statement))
-                            : eraseMoves(record.before, statement.name);
-    // Only moves that end at the map's own tree are shown.
-    if (!movesGive(record.moves, record.after)) {
-        record.unchecked
-            = "worked out from the tree before, they do not give the map's own tree after";
-        record.moves.clear();
-    }
 }
 
 void printRecord(const StatementRecord& record, std::ostream& out, std::ostream& errors)

@@ -3,7 +3,7 @@
 // back the statement's record.
 #pragma once
 
-#include "moves.h"
+#include "record.h"
 #include "statement.h"
 #include "tree.h"
 
@@ -27,59 +27,6 @@ extern Roster roster;
 
 // The roster holds at most this many students.
 constexpr std::size_t maxEntries = 100;
-
-// Why a line was refused, and the byte of it that the reason points at.
-struct Refusal {
-    // The one line that map-explore writes after its name; "" when the line
-    // was not refused.
-    std::string reason;
-    bool pointsAtByte = false;
-    std::size_t at = 0;
-};
-
-// The node a statement is about, in the tree after it.
-enum class Role { none, inserted, found, heir, parent, compared };
-
-// Everything one line did, made once as it ran: map-explore prints it as
-// text (printRecord), and the page's module hands it over as it is.
-struct StatementRecord {
-    // The lesson's six, inserted before any statement: the start, with no line.
-    bool start = false;
-    std::string line;
-    // The statement as read, with its name and grade as C++ literals ("" for
-    // a statement that names none).
-    Statement statement;
-    std::string nameLiteral;
-    std::string gradeLiteral;
-    Refusal refusal;
-    // What the statement writes itself (the roster's listing, help), then
-    // its value as C++ writes it ("" for a statement with no value).
-    std::string shows;
-    std::string answer;
-    // The names of the nodes that its search compared with the name looked
-    // up, each once, in the order the search met them: its way down the
-    // tree from the root.
-    std::vector<std::string> compared;
-    // Whether it attached or removed a node: a search, a grade change, clear
-    // (which frees every node without rebalancing) and a refused line do not.
-    bool changed = false;
-    // The real tree before, read only for a statement that may attach or
-    // remove a node.
-    bool beforeRead = false;
-    Tree before;
-    // Its moves, each with the tree it leaves, worked out from the tree
-    // before and checked against the tree after; or why they are not shown.
-    std::vector<Move> moves;
-    std::string unchecked;
-    // The map's own tree after the statement, or why it cannot be read.
-    Tree after;
-    std::string afterError;
-    // The node the statement is about, and its part.
-    std::string interest;
-    Role role = Role::none;
-    std::size_t size = 0;
-    int height = 0;
-};
 
 // The record of the line run last, or the start's until a line has run:
 // what the page's module hands over once the program waits.
@@ -110,12 +57,6 @@ void displayRoster(std::ostream& out);
 // statement on the roster: quit, a blank line and a line not understood run
 // nothing.
 StatementRecord runStatement(const std::string& line);
-
-// After a statement has run that may have attached or removed a node, with
-// the tree before and the tree after in the record: works out the moves,
-// each made on the tree before as it is worked out, and keeps them only if
-// they end at the tree after.
-void recordMoves(StatementRecord& record, std::size_t sizeBefore);
 
 // The record as map-explore writes it: what the statement shows, its
 // answer, the names it compared and its moves (or the line that says why

@@ -3,6 +3,8 @@
 #include "cost.h"
 #include "cpp_program.h"
 #include "explorer.h"
+#include "lines.h"
+#include "record_json.h"
 #include "shown_line.h"
 #include "statement.h"
 #include "terminal.h"
@@ -20,40 +22,6 @@
 #include <vector>
 
 namespace {
-
-enum class LineRead { line, tooLong, end };
-
-// Reads one line without its line end, keeping at most maxLineBytes + 1
-// bytes of it however long it is: the rest of a long line is read and
-// dropped, and the line kept is still too long, which refuses it whole. A
-// last line without a line end is a line too.
-LineRead readLine(std::istream& input, std::string& line)
-{
-    line.clear();
-    bool tooLong = false;
-    bool readAny = false;
-    char byte = '\0';
-    while (input.get(byte)) {
-        readAny = true;
-        if (byte == '\n') {
-            break;
-        }
-        if (line.size() <= maxLineBytes) {
-            line += byte;
-        } else {
-            tooLong = true;
-        }
-    }
-    if (!readAny) {
-        return LineRead::end;
-    }
-    // A file written on Windows ends its lines with CR LF; a line cut short
-    // has no line end to take off.
-    if (!tooLong && !line.empty() && line.back() == '\r') {
-        line.pop_back();
-    }
-    return tooLong || line.size() > maxLineBytes ? LineRead::tooLong : LineRead::line;
-}
 
 int reportFailure(const std::string& cause)
 {
@@ -80,6 +48,7 @@ void printUsage()
 {
     std::cout << "Usage: map-explore [FILE]...\n"
                  "       map-explore --cpp [FILE]...\n"
+                 "       map-explore --json [FILE]...\n"
                  "       map-explore --cost[=N] [--csv]\n"
                  "       map-explore --help | --version\n"
                  "Your own std::map: the lesson's class roster, a std::map from each student's\n"
@@ -93,6 +62,7 @@ void printUsage()
               << "\n"
                  "Options:\n"
                  "  --cpp         write the statements out as one C++ program, and end\n"
+                 "  --json        write each line's record as one JSON object a line\n"
                  "  --cost[=N]    count what a search costs in a std::map, a std::unordered_map\n"
                  "                and two std::vectors of up to 1,000,000 names (or N), print\n"
                  "                the table, and end\n"
@@ -101,7 +71,8 @@ void printUsage()
                  "  --version     show the version and end\n"
                  "\n"
                  "Exit status: 0; 1 when a line of a file or a pipe was refused, a file could\n"
-                 "not be read or the output not written; 2 for an unknown option.\n";
+                 "not be read or the output not written; 2 for an unknown option, or options\n"
+                 "that cannot go together.\n";
 }
 
 // The names in the map now, which Tab completes with.
@@ -173,6 +144,23 @@ Next takeLine(const std::string& line, bool /*tooLong*/, bool terminal, const st
     return runLine(line, terminal, where);
 }
 
+// --json: the line's record as one JSON object on a line of its own, in
+// place of the answer; a refused line is told there too, not on standard
+// error, yet makes the status 1 from a file or a pipe.
+Next writeRecord(
+    const std::string& line, bool /*tooLong*/, bool /*terminal*/, const std::string& /*where*/)
+{
+    lastRecord = runStatement(line);
+    std::string json;
+    addRecordJson(json, lastRecord);
+    json += '\n';
+    std::cout << json;
+    if (!lastRecord.refusal.reason.empty()) {
+        anyRefused = true;
+    }
+    return lastRecord.statement.action == Action::quit ? Next::quit : Next::goOn;
+}
+
 // --cpp: the line written into the program instead, and a refused one told
 // as map-explore would tell it.
 CppWriting program;
@@ -193,9 +181,6 @@ Next writeLine(const std::string& line, bool tooLong, bool terminal, const std::
 
 using LineTaker = Next (*)(const std::string&, bool, bool, const std::string&);
 
-// The byte-order mark that some editors write at the start of a UTF-8 file.
-const std::string byteOrderMark = "\xEF\xBB\xBF";
-
 // The statements of a file or a pipe, one a line. Each error names the line
 // after `place` ("line " or "statements.txt:") when `numbered`.
 Next runScript(std::istream& input, const std::string& place, bool numbered, LineTaker take)
@@ -203,12 +188,9 @@ Next runScript(std::istream& input, const std::string& place, bool numbered, Lin
     std::string line;
     for (unsigned long number = 1;; ++number) {
         std::cout.flush();
-        const LineRead read = readLine(input, line);
+        const LineRead read = readLine(input, line, number == 1);
         if (read == LineRead::end) {
             return Next::goOn;
-        }
-        if (number == 1 && line.compare(0, byteOrderMark.size(), byteOrderMark) == 0) {
-            line.erase(0, byteOrderMark.size());
         }
         const std::string where = numbered ? place + std::to_string(number) + ": " : "";
         if (take(line, read == LineRead::tooLong, false, where) == Next::quit) {
@@ -315,6 +297,7 @@ struct Options {
     bool help = false;
     bool version = false;
     bool cpp = false;
+    bool json = false;
     // --cost: the sizes measured stop at this many names (0: not asked).
     std::size_t costUpTo = 0;
     bool csv = false;
@@ -360,6 +343,8 @@ bool readOptions(const std::vector<std::string>& arguments, Options& options)
             options.version = true;
         } else if (argument == "--cpp") {
             options.cpp = true;
+        } else if (argument == "--json") {
+            options.json = true;
         } else if (bool bad = false; readCostOption(argument, options, bad)) {
             if (bad) {
                 std::cerr << "map-explore: " << argument
@@ -390,6 +375,16 @@ try {
     if (!readOptions(std::vector<std::string>(argv + 1, argv + argc), options)) {
         return 2;
     }
+    // --json writes the records of the statements run; --cpp runs none, and
+    // --cost reads none.
+    if (options.json && (options.cpp || options.costUpTo != 0)) {
+        std::cerr << "map-explore: --json cannot go with "
+                  << (options.cpp          ? "--cpp"
+                             : options.csv ? "--csv"
+                                           : "--cost")
+                  << "; try 'map-explore --help'\n";
+        return 2;
+    }
     if (options.help) {
         printUsage();
         // Flushed here, where a failed write still throws.
@@ -413,8 +408,9 @@ try {
         return writeProgram(options.files);
     }
 
+    const LineTaker take = options.json ? writeRecord : takeLine;
     const int status
-        = options.files.empty() ? runStandardInput(takeLine) : runFiles(options.files, takeLine);
+        = options.files.empty() ? runStandardInput(take) : runFiles(options.files, take);
     std::cout.flush();
     return status;
 } catch (const std::ios_base::failure&) {

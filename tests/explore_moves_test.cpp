@@ -313,7 +313,7 @@ std::string movesFrom(const Tree* useAsBefore, Tree* realBefore, StatementRecord
     const std::size_t sizeBefore = roster.size();
     roster[record.statement.name] = record.statement.grade;
     EXPECT_EQ(readRosterTree(record.after), "");
-    recordMoves(record, sizeBefore);
+    recordMoves(record, roster.size() == sizeBefore + 1, false);
     std::ostringstream out;
     std::ostringstream errors;
     printRecord(record, out, errors);

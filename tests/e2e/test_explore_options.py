@@ -123,6 +123,12 @@ OPTION_CASES = {
     "--cpp of a missing file": (["--cpp", "missing.txt", "first.txt"], b"", None,
                                 b"// roster-session.cpp: a session of map-explore, the lesson's"
                                 b" roster with", b"map-explore: missing.txt: ", 1),
+    "--json of a file": (["--json", "first.txt"], b"", None, None, b"", 0),
+    "--json with a refused line": (["--json"], b"roster.szie();\n", None, None, b"", 1),
+    "--json with --cpp": (["--json", "--cpp"], b"", None, b"",
+                          b"map-explore: --json cannot go with --cpp", 2),
+    "--json with --cost": (["--cost=10", "--json"], b"", None, b"",
+                           b"map-explore: --json cannot go with --cost", 2),
     "a byte-order mark that starts a file": (["bom.txt"], b"", None, b"6", b"", 0),
     "a byte-order mark that starts the input": ([], BOM + b"roster.size();\n", None, b"6", b"",
                                                  0),

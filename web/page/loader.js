@@ -5,6 +5,8 @@
 // with how far the download has come, and instantiated afresh for every run.
 // A load that fails rejects with the reason in plain words.
 
+import { withMoveTrees } from './record-trees.js';
+
 // folder + name -> the promise of { create, compiled }; a failed load is
 // forgotten, so that trying again fetches anew.
 const loads = new Map();
@@ -138,7 +140,7 @@ export function runModule(module, hooks) {
 }
 
 // What an export of the run hands over as JSON (a C string, valid until
-// its next call), parsed.
+// its next call), parsed, each move of a record with the tree it left.
 export function readJson(run, name) {
-  return JSON.parse(run.UTF8ToString(run[`_${name}`]()));
+  return withMoveTrees(JSON.parse(run.UTF8ToString(run[`_${name}`]())));
 }

@@ -200,9 +200,11 @@ def walk_steps(page):
     looks = [page.driver.execute_script(STEP_AND_LOOK, None)]
     while not looks[0]["disabled"][0]:
         looks.insert(0, page.driver.execute_script(STEP_AND_LOOK, "explore-move-back"))
+        assert len(looks) < 100, "Previous step never reaches the first step"
     forward = [looks[0]]
     while not forward[-1]["disabled"][1]:
         forward.append(page.driver.execute_script(STEP_AND_LOOK, "explore-move-forward"))
+        assert len(forward) < 100, "Next step never reaches the last step"
     assert [look["position"] for look in forward] == [look["position"] for look in looks]
     return forward
 
@@ -522,3 +524,82 @@ def test_moves_the_program_could_not_check_are_not_shown_and_it_says_why(page, c
     assert shown["refused"] and shown["listed"] == 0
     assert shown["note"] == f"The moves are not shown: {why}."
     assert shown["player"] is True
+
+
+# Statements on the lesson's six (after the setup, if any), each with the
+# steps that the player shows for it on the page's libc++ map: each
+# comparison (a piece of its sentence), each move's text, and the answer.
+PLAYED = [
+    ([], 'roster.find("Kwame Ito");',
+     ['"Kwame Ito" < "Milo Ferris": go left.', '"Kwame Ito" > "Hanne Solberg": go right.',
+      '"Kwame Ito" == "Kwame Ito": the node holding the name, and the search goes on left, '
+      "where there is no node: the search ends here. libc++'s find does not stop at it"],
+     [], "The answer: "),
+    # find walks past the root, which holds the name, to a leaf; count stops.
+    ([], 'roster.find("Milo Ferris");',
+     ['"Milo Ferris" == "Milo Ferris": the node holding the name, and the search goes on left. '
+      "libc++'s find does not stop at it: it goes on down to a leaf",
+      '"Milo Ferris" > "Hanne Solberg": go right.',
+      '"Milo Ferris" > "Kwame Ito": go right, where there is no node: the search ends here. '
+      'The last node not less than "Milo Ferris" was "Milo Ferris": it holds the name.'],
+     [], "The answer: "),
+    ([], 'roster.count("Milo Ferris");',
+     ['"Milo Ferris" == "Milo Ferris": the node holding the name; the search stops here. '
+      "libc++'s count stops at the node holding the name."],
+     [], "The answer: 1"),
+    ([], 'roster.lower_bound("K");',
+     ['"K" < "Milo Ferris": go left.', '"K" > "Hanne Solberg": go right.',
+      '"K" < "Kwame Ito": go left, where there is no node: the search ends here. '
+      'The last node not less than "K" was "Kwame Ito", which does not hold the name.'],
+     [], "The answer: "),
+    ([ABE], ADA,
+     ['"Ada Ash" < "Milo Ferris": go left.', '"Ada Ash" < "Hanne Solberg": go left.',
+      '"Ada Ash" < "Bea Okon": go left.',
+      '"Ada Ash" > "Abe Zed": go right, where there is no node: the search ends here.'],
+     ADA_MOVES, "The answer: "),
+]
+
+
+@pytest.mark.parametrize("setup, statement, comparisons, moves, answer", PLAYED,
+                         ids=[statement for _, statement, *_ in PLAYED])
+def test_the_player_steps_through_each_comparison_each_move_and_the_answer(
+        page, calm, setup, statement, comparisons, moves, answer):
+    explorer = Explorer(page)
+    explorer.open()
+    for line in setup:
+        explorer.enter(line)
+    explorer.enter(statement)
+    looks = walk_steps(page)
+    c = len(comparisons)
+    assert [look["position"] for look in looks[:-1]] == \
+        [f"Comparison {i} of {c}" for i in range(1, c + 1)] + \
+        [f"Move {j} of {len(moves)}" for j in range(1, len(moves) + 1)]
+    assert looks[-1]["position"].startswith(answer)
+    compared = compared_names(page.driver)
+    for i, (look, said) in enumerate(zip(looks, comparisons)):
+        # One more number at each comparison, the node compared ringed, and
+        # the comparison and the way taken in words.
+        assert [number for number, _ in look["numbered"]] == list(range(1, i + 2))
+        assert [key for _, key in look["numbered"]] == compared[:i + 1]
+        assert look["marked"] == [compared[i]]
+        assert said in look["caption"], (said, look["caption"])
+    assert [move["text"] for move in listed(page.driver)] == moves
+    # Each move in its own words: which case of the rebalancing it is.
+    for look, move in zip(looks[c:-1], listed(page.driver)):
+        assert move["line"][len(move["text"]) + 1:] in look["caption"]
+    # Play from the answer goes through the same steps, Pause holds it.
+    play = page.driver.find_element("id", "explore-move-play")
+    speed = page.driver.find_element("id", "explore-move-speed")
+    label = page.driver.execute_script("return arguments[0].labels[0].textContent;", speed)
+    assert "speed" in label
+    assert [option.get_attribute("value") for option in
+            speed.find_elements("css selector", "option")] == ["0.25", "0.5", "1", "2", "4"]
+    page.driver.execute_script("arguments[0].value = '4';", speed)
+    play.click()
+    assert play.text == "Pause"
+    assert page.driver.find_element("id", "explore-move-step").text == looks[0]["position"]
+    deadline = time.monotonic() + PATIENCE
+    while play.text == "Pause" and time.monotonic() < deadline:
+        time.sleep(0.02)
+    assert play.text == "Play"
+    assert page.driver.find_element("id", "explore-move-step").text == looks[-1]["position"]

@@ -93,10 +93,49 @@ function byteOrder(a, b) {
   return Math.sign(x.length - y.length);
 }
 
+// The statement's member function, as its C++ names it.
+const MEMBER = {
+  subscriptAssign: 'operator[]', subscript: 'operator[]', insert: 'insert',
+  insertOrAssign: 'insert_or_assign', emplace: 'emplace', tryEmplace: 'try_emplace',
+  at: 'at', atAssign: 'at', find: 'find', count: 'count', lowerBound: 'lower_bound',
+  upperBound: 'upper_bound', erase: 'erase',
+};
+
+// Why the search goes on past the node holding its name, or stops there:
+// the rule that the record says the library's search followed, which is
+// the library's own choice, not the map's.
+function ruleSaid(record) {
+  const library = record.library ?? 'the library';
+  const member = MEMBER[record.form] ?? 'search';
+  switch (record.rule) {
+  case 'leaf-left':
+    return `${library}'s ${member} does not stop at it: it goes on down to a leaf, left at ` +
+      'each node not less than the name and right at each less, and the last node not less ' +
+      'than the name (the lower bound) decides, with one more comparison, whether the map ' +
+      'holds it.';
+  case 'leaf-right':
+    return `${library}'s ${member} does not stop at it: it goes on down to a leaf, right at ` +
+      'each node not greater than the name and left at each greater, and the first node ' +
+      'greater than the name (the upper bound) decides.';
+  case 'both-subtrees':
+    return `${library}'s ${member} looks for both ends of the name's entries (its ` +
+      'equal_range): from here on down both subtrees below it.';
+  case 'stops-at-name':
+    return `${library}'s ${member} stops at the node holding the name.`;
+  default:
+    return null;
+  }
+}
+
+// Which way the rule goes at a node equal to the name, or null where it
+// stops there or the record names no rule.
+const AT_THE_NAME = { 'leaf-left': 'left', 'leaf-right': 'right' };
+
 // What the search's ith comparison said and where it went, on the tree it
 // went down (nodes): the way taken is the side of the next name compared,
-// read from that tree; the last goes to the side where no node is, or
-// stops at the name.
+// read from that tree, and must agree with the comparison and, at the
+// node holding the name, with the rule that the record names; the last
+// goes to the side where no node is, or stops at the name.
 export function comparisonSaid(record, i, nodes) {
   const key = record.compared[i];
   const name = record.name ?? null;
@@ -107,24 +146,56 @@ export function comparisonSaid(record, i, nodes) {
   const order = byteOrder(name, key);
   const sign = ['<', '==', '>'][order + 1];
   const said = `"${name}" ${sign} "${key}"`;
+  const why = order === 0 ? ruleSaid(record) : null;
   const next = record.compared[i + 1];
   if (next !== undefined) {
     const below = nodes.get(next);
     const side = below && below.parent?.key === key ? below.side : null;
-    if (side === null || (order < 0 && side !== 'left') || (order > 0 && side !== 'right')) {
+    if (side === null || (order < 0 && side !== 'left') || (order > 0 && side !== 'right') ||
+        (order === 0 && record.rule !== undefined && AT_THE_NAME[record.rule] !== side &&
+         record.rule !== 'both-subtrees')) {
       return `The search compared "${name}" with "${key}", then "${next}".`;
     }
     if (order === 0) {
-      return `${said}: the node holding the name; the search goes on ${side}.`;
+      return `${said}: the node holding the name, and the search goes on ${side}.` +
+        (why === null ? '' : ` ${why}`);
     }
     return `${said}: go ${side}.`;
   }
+  const onward = AT_THE_NAME[record.rule];
+  if (order === 0 && onward === undefined) {
+    return `${said}: the node holding the name; the search stops here.` +
+      (why === null ? '' : ` ${why}`);
+  }
   if (order === 0) {
-    return `${said}: the node holding the name; the search stops here.`;
+    // A search down to a leaf goes on past the name, to where no node is.
+    return `${said}: the node holding the name, and the search goes on ${onward}, where ` +
+      `there is no node: the search ends here. ${why}${decided(record, name)}`;
   }
   const side = order < 0 ? 'left' : 'right';
-  return placed.node[side] ? `${said}: the search stops here.`
+  const end = placed.node[side] ? `${said}: the search stops here.`
     : `${said}: go ${side}, where there is no node: the search ends here.`;
+  return end + decided(record, name);
+}
+
+// What the last comparison of a search down to a leaf leaves decided: the
+// bound it kept on the way, from the names it compared.
+function decided(record, name) {
+  const met = record.compared;
+  if (record.rule === 'leaf-left') {
+    const bound = met.filter((key) => byteOrder(name, key) <= 0).pop();
+    if (bound === undefined) {
+      return ` No node is not less than "${name}".`;
+    }
+    return ` The last node not less than "${name}" was "${bound}"` +
+      (bound === name ? ': it holds the name.' : ', which does not hold the name.');
+  }
+  if (record.rule === 'leaf-right') {
+    const bound = met.filter((key) => byteOrder(name, key) < 0).pop();
+    return bound === undefined ? ` No node is greater than "${name}".`
+      : ` The first node greater than "${name}" is "${bound}".`;
+  }
+  return '';
 }
 
 // Offers the steps of one statement at a time in parts: { box (shown only
@@ -181,8 +252,12 @@ export function offerMoves(parts) {
     const { record, marks } = shown;
     const steps = [];
     const compared = record.compared ?? [];
-    const before = nodesOf(record.before);
-    const searched = Boolean(record.before) && wayDown(record.before, compared);
+    // A statement that could attach or remove no node leaves the tree's
+    // shape as it was: its search went down the tree after, whose nodes
+    // stand where they stood.
+    const searchedTree = record.before ?? record.after;
+    const before = nodesOf(searchedTree);
+    const searched = Boolean(searchedTree) && wayDown(searchedTree, compared);
     const moveList = (index) => {
       current(parts.list, index);
       current(parts.compared, -1);
@@ -194,8 +269,9 @@ export function offerMoves(parts) {
           label: `Comparison ${i + 1} of ${compared.length}`,
           draw(byHand) {
             const seen = compared.slice(0, i + 1);
-            drawTree(record.before, { compared: seen, way: seen, current: key, focus: key,
-                                      caption: `On the tree before the statement: ${says}` });
+            drawTree(searchedTree, { compared: seen, way: seen, current: key, focus: key,
+                                     caption: `${record.before ? 'On the tree before the ' +
+                                       'statement: ' : ''}${says}` });
             requestAnimationFrame(() => keepInView(parts.figure, key, byHand));
             current(parts.list, -1);
             current(parts.compared, i);
@@ -273,7 +349,7 @@ export function offerMoves(parts) {
       parts.note.textContent = `The moves are not shown: ${record.unchecked}.`;
       return null;
     }
-    if (record.moves.length === 0 && (!record.before || !record.compared?.length)) {
+    if (record.moves.length === 0 && !record.compared?.length) {
       hide();
       return null;
     }

@@ -401,6 +401,11 @@ def test_a_round_on_a_phone_by_taps_on_the_tree_and_the_choices(browser, page_ur
             # one on an empty place chooses what it stands for: the truth
             # in every other question, else another place.
             true_place = attach_of(answer["moves"])
+            # Each place to tap is at least a finger's width each way.
+            sizes = driver.execute_script(
+                "return Array.from(document.querySelectorAll('#check-tree [data-answer]'),"
+                " (g) => { const r = g.getBoundingClientRect(); return [r.width, r.height]; });")
+            assert sizes and all(w >= 44 and h >= 44 for w, h in sizes), (where, sizes)
             parent = next(move["parent"] for move in answer["moves"]["moves"]
                           if move["move"] == "attach")
             tap(page, None, drawn(driver, "g.node", parent))

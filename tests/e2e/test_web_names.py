@@ -187,13 +187,19 @@ def test_a_long_name_is_cut_in_the_drawing_and_whole_in_words(wide):
     def width_after(name):
         explorer.enter(f'roster["{name}"] = \'C\';')
         return driver.execute_script(
-            "return document.querySelector('#explore-tree svg').getBoundingClientRect().width;")
+            "return [document.querySelector('#explore-tree svg').getBoundingClientRect().width,"
+            " Object.fromEntries(Array.from(document.querySelectorAll("
+            "'#explore-tree g.node'), (g) => [g.dataset.key,"
+            " g.querySelector('rect').getBoundingClientRect().width]))];")
 
-    short = width_after("Maxi Amos")
+    short, boxes = width_after("Maxi Amos")
     driver.find_element("id", "explore-start-over").click()
     explorer.wait_for_step(0)
-    long = width_after(LONG)
+    long, long_boxes = width_after(LONG)
     assert long <= 1.5 * short, (long, short)
+    # The long name leaves every other node's box as wide as it was.
+    del boxes["Maxi Amos"]
+    assert {key: width for key, width in long_boxes.items() if key != LONG} == boxes
     drawn = node(driver, LONG)
     assert drawn["label"].endswith("…") and LONG.startswith(drawn["label"][:-1]), drawn
     assert drawn["title"] == LONG and f"{LONG}, grade 'C'" in drawn["told"], drawn

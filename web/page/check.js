@@ -187,6 +187,9 @@ function drawnNode(key) {
   return Array.from(figure.querySelectorAll('svg g.node')).find((g) => g.dataset.key === key);
 }
 
+// The side of a place to tap, in CSS px (the tree is drawn at its own size).
+const PLACE_SIZE = 44;
+
 // For where a name attaches: each choice drawn as the empty place it
 // names, below its node, to be tapped. The drawing grows by a level for
 // the places below its deepest nodes.
@@ -199,14 +202,16 @@ function drawPlaces(tree, choices) {
     const centre = x + width / 2 + (place.side === 'left' ? -1 : 1) * (width / 4 + 2);
     const top = y + height + 24;
     // The place alone is the target (the edge to it is drawn apart), so
-    // that a tap anywhere on the box, its middle too, chooses it.
+    // that a tap anywhere on the box, its middle too, chooses it; at least
+    // 44 CSS px each way, a finger's width, with a gap to the next.
+    const wide = Math.max(PLACE_SIZE, width / 2 - 8);
     const group = svgElement('g', { class: 'place', 'data-answer': place.answer,
                                     'data-key': place.key, 'data-side': place.side });
-    group.append(svgElement('rect', { x: centre - width / 4 + 4, y: top, width: width / 2 - 8,
-                                      height: 28, rx: 6 }));
+    group.append(svgElement('rect', { x: centre - wide / 2, y: top, width: wide,
+                                      height: PLACE_SIZE, rx: 6 }));
     svg.append(svgElement('line', { x1: x + width / 2, y1: y + height, x2: centre, y2: top,
                                     class: 'edge place-edge' }), group);
-    bottom = Math.max(bottom, top + 28 + 4);
+    bottom = Math.max(bottom, top + PLACE_SIZE + 4);
   }
   svg.setAttribute('height', bottom);
   svg.setAttribute('viewBox', `0 0 ${svg.getAttribute('width')} ${bottom}`);

@@ -298,6 +298,10 @@ function typeSession(statements, done, options = {}) {
     }
     say(done);
     if (options.land) {
+      // Opened by a link or a reload, the explorer has the focus in its
+      // field: a letter typed is typed there, and does not go on with the
+      // lesson.
+      document.getElementById('explore-input').focus({ preventScroll: true });
       bringIntoView([document.getElementById('explore-form').getBoundingClientRect(),
                      status.getBoundingClientRect()]);
     }

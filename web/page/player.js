@@ -48,6 +48,9 @@ export function offerPlayer(parts) {
   }
 
   function showStep(j, byHand) {
+    if (steps.length === 0) {
+      return;
+    }
     at = j;
     parts.position.textContent = steps[j].label;
     steps[j].draw(byHand);
@@ -97,6 +100,9 @@ export function offerPlayer(parts) {
     showStep(Math.min(steps.length - 1, at + 1), true);
   });
   parts.play.addEventListener('click', function () {
+    if (steps.length === 0) {
+      return;
+    }
     if (timer !== null) {
       stop();
       return;

@@ -10,8 +10,8 @@ import { nodesOf } from './tree-nodes.js';
 
 const SVG = 'http://www.w3.org/2000/svg';
 // The names' font (13 px, as page.css sets it): the boxes are as wide as
-// the longest name needs, at least `width` and at most `widest`; a longer
-// name is drawn cut, with an ellipsis, and whole in its tooltip, in the
+// the longest name that fits in `widest` needs, at least `width`; a longer
+// name is drawn cut to that width, with an ellipsis, and whole in its tooltip, in the
 // list for screen readers and while the figure has the focus. So one long
 // name cannot push the root out of view.
 const NAME_FONT = '13px system-ui, sans-serif';
@@ -42,9 +42,13 @@ function measured(text) {
   return widths.get(text);
 }
 
+// A name too long for the widest box is drawn cut whichever width the
+// boxes have: it does not widen the others' boxes, which stay as wide as
+// the names that fit need.
 function boxWidth(nodes) {
-  const widest = Math.max(0, ...Array.from(nodes.keys(), measured));
-  return Math.min(BOX.widest, Math.max(BOX.width, Math.ceil(widest) + BOX.padding));
+  const fitting = Array.from(nodes.keys(), measured)
+    .filter((width) => width + BOX.padding <= BOX.widest);
+  return Math.max(BOX.width, Math.ceil(Math.max(0, ...fitting)) + BOX.padding);
 }
 
 // The name as it fits in a box of that width: whole, or cut between
@@ -328,6 +332,8 @@ const resized = new ResizeObserver(function (entries) {
 function offerFocus(scroller, width) {
   const scrolls = width > (scrollerWidths.get(scroller) ?? scroller.clientWidth);
   const cut = scroller.querySelector('g.node[data-cut]') !== null;
+  // A tree wider than its figure says so, over it, where it is seen.
+  setAttributeIfChanged(scroller, 'data-scrolls', scrolls ? '' : null);
   if (scrolls || cut) {
     scroller.tabIndex = 0;
     scroller.setAttribute('role', 'region');

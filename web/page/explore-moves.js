@@ -1,12 +1,16 @@
-// How the tree got there: the moves by which one statement changed the
-// map's red-black tree, one at a time. Each move is one step of the
-// textbook's insert or erase: a node attached red, a recoloring, a rotation,
-// a node unlinked or replaced by its successor. The program works the moves
-// out from the real tree before the statement and checks that, made in
-// order, they give the map's own tree after it; its record of the statement
-// holds each move with its sentence (what it did and why) and the tree once
-// it is made. The page draws those trees and says those sentences, and
-// computes none itself.
+// What happens to the tree in one statement, a step at a time (player.js):
+// each comparison of its search, on the tree it searched, then the moves by
+// which it changed the map's red-black tree, then its answer. Each move is
+// one step of the textbook's insert or erase: a node attached red, a
+// recoloring, a rotation, a node unlinked or replaced by its successor. The
+// program works the moves out from the real tree before the statement and
+// checks that, made in order, they give the map's own tree after it; its
+// record of the statement holds each move with its sentence (what it did
+// and why) and the tree once it is made, the names its search compared,
+// and the rule that search followed. The page draws those trees and says
+// those sentences; of a comparison it says only which of the two names
+// sorts first, and the way taken is read from the tree, where the next
+// name compared stands.
 import { showTree } from './tree.js';
 import { nodesOf } from './tree-nodes.js';
 import { bringIntoView, nodeBox } from './explore-glance.js';

@@ -240,7 +240,7 @@ function(map_lesson_web_file source destination)
 endfunction()
 
 foreach(file page.css sections.css experiments.js offline.js session-keep.js
-        explore-field.js explore-share.js check-questions.js record-trees.js)
+        explore-field.js explore-share.js check-questions.js record-trees.js player.js)
     map_lesson_web_file(${web_page}/${file} ${file})
 endforeach()
 # The page's module script with the small modules of the first screen

@@ -59,12 +59,12 @@ def test_any_key_ends_one_pause_and_enter_still_does(any_page):
     page = any_page
     screens = expected_screens(True)
     assert page.wait_for(screens[0]) == screens[0]
-    # Keys that are no character (Backspace, an arrow) end no pause.
-    page.type(page.keys.BACKSPACE + page.keys.ARROW_UP)
+    # Backspace, which takes back a key, ends no pause.
+    page.type(page.keys.BACKSPACE)
     page.assert_waits(screens[0])
-    # One letter ends the first pause alone: the first listing is shown,
-    # and it waits at the second.
-    page.type("x")
+    # An arrow key ends the first pause alone, as any other key: the first
+    # listing is shown, and it waits at the second.
+    page.type(page.keys.ARROW_DOWN)
     assert page.wait_for(screens[1]) == screens[1]
     assert page.wait_for_status("pause 2 of") == f"Waiting for a key at pause 2 of {WAITS}."
     page.assert_waits(screens[1])

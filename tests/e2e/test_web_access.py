@@ -363,6 +363,11 @@ def test_on_a_phone_the_lessons_tree_is_readable_and_scrolls_inside_its_figure(p
     page.run_to_the_end(press, None)
     layout = assert_readable_and_not_sideways(page, "#tree")
     assert layout["scrolls"], "six names at 12 px or more do not fit in 360 px"
+    # And it says so, over the tree, where it is seen.
+    said = page.driver.execute_script(
+        "return getComputedStyle(document.querySelector('#tree .tree-scroll'), '::before')"
+        ".content;")
+    assert "scroll the tree sideways" in said, said
     # The first listing's tree, whose root (Milo Ferris) lies to the right, is
     # shown scrolled to it, where every search starts.
     assert roots_in_view[:2] == [None, True]
@@ -429,6 +434,11 @@ def test_axe_finds_nothing_with_the_explorer_open_and_a_tree_drawn(
     while not steps_shown(page).startswith("Step 1 of 1") and time.monotonic() < deadline:
         time.sleep(0.05)
     assert page.driver.find_elements(page.by.CSS_SELECTOR, "#explore-tree g.node[data-compared]")
+    # A refused line, written in the terminal's red.
+    field.send_keys("roster.frobnicate();" + page.keys.ENTER)
+    while not steps_shown(page).startswith("Step 2 of 2") and time.monotonic() < deadline:
+        time.sleep(0.05)
+    assert "refused" in page.driver.find_element(page.by.ID, "explore-status").text
     assert axe_violations(page, request) == []
 
 

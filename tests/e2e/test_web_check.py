@@ -245,15 +245,18 @@ def test_each_question_is_the_real_map_and_the_program_grades_it(page, page_url,
             parent = re.sub(r"\\(.)", r"\1", parent)
             assert graded["truth"] == f"{side} of {parent}", where
         # After the answer: the tree after the statement, its compared names
-        # numbered, and the rule.
+        # numbered where they are a way down it from its root, and the rule.
         after = question(driver)["tree"]
         assert tree_lines(after) == trees[-1], where
         marked = driver.execute_script(
             "return Array.from(document.querySelectorAll('#check-tree g.node[data-compared]'),"
             " (g) => [Number(g.dataset.compared), g.dataset.key]).sort((a, b) => a[0] - b[0])"
             ".map((m) => m[1]);")
-        assert marked == [name for name in answer["compared"]
-                          if any(line.startswith(f"{name} | ") for line in trees[-1])], where
+        above = {fields[0]: fields[3] for fields in
+                 (line.replace("| |", "|  |").split(" | ") for line in trees[-1])}
+        met = answer["compared"]
+        down = all(above.get(name) == (met[i - 1] if i else "") for i, name in enumerate(met))
+        assert marked == (met if down else []), where
         # Asked on the map before the setup, the answer plays the setup and
         # the statement on it, their moves one after another.
         played = module["answers"] if shown["kind"] in SETUP_KINDS else [answer]
@@ -398,6 +401,11 @@ def test_a_round_on_a_phone_by_taps_on_the_tree_and_the_choices(browser, page_ur
             # one on an empty place chooses what it stands for: the truth
             # in every other question, else another place.
             true_place = attach_of(answer["moves"])
+            # Each place to tap is at least a finger's width each way.
+            sizes = driver.execute_script(
+                "return Array.from(document.querySelectorAll('#check-tree [data-answer]'),"
+                " (g) => { const r = g.getBoundingClientRect(); return [r.width, r.height]; });")
+            assert sizes and all(w >= 44 and h >= 44 for w, h in sizes), (where, sizes)
             parent = next(move["parent"] for move in answer["moves"]["moves"]
                           if move["move"] == "attach")
             tap(page, None, drawn(driver, "g.node", parent))

@@ -76,6 +76,18 @@ def test_each_experiment_runs_on_the_page_as_a_native_build_does(page, experimen
     drawn = page.driver.execute_script(
         "return Array.from(document.querySelectorAll('#tree g.node'), (g) => g.dataset.key);")
     assert sorted(drawn) == listed
+    # What the experiment shows stands under its tree; a lesson that failed
+    # says so in the tree's caption, with the program's last words.
+    fact = page.driver.find_element(page.by.ID, "running-fact")
+    assert fact.is_displayed() and fact.text
+    caption = page.driver.find_element(page.by.ID, "tree-caption").text
+    said = [line.strip() for line in experiment.stderr["libc++"].split("\n") if line.strip()]
+    if experiment.status != 0:
+        assert f"The lesson ended with exit status {experiment.status}" in caption, caption
+        if said:
+            assert f'after "{said[-1]}"' in caption, caption
+    else:
+        assert "exit status" not in caption, caption
     # The source shown is the changed one, its changed lines marked.
     changed = page.driver.execute_script(
         "return Array.from(document.querySelectorAll('#source .line.changed'),"
@@ -86,3 +98,4 @@ def test_each_experiment_runs_on_the_page_as_a_native_build_does(page, experimen
     assert page.wait_for(expected_screens(True)[0]) == expected_screens(True)[0]
     assert page.wait_for_status("pause 1 of") == f"Waiting for a key at pause 1 of {WAITS}."
     assert not page.driver.find_elements(page.by.CSS_SELECTOR, "#source .line.changed")
+    assert not page.driver.find_element(page.by.ID, "running-fact").is_displayed()

@@ -116,9 +116,9 @@ class Explorer:
         """Waits until the statement's moves, if any, have played."""
         play = self.driver.find_element(self.page.by.ID, "explore-move-play")
         deadline = time.monotonic() + PATIENCE
-        while play.text == "Stop" and time.monotonic() < deadline:
+        while play.text == "Pause" and time.monotonic() < deadline:
             time.sleep(0.05)
-        assert play.text != "Stop", "the moves are still playing"
+        assert play.text != "Pause", "the moves are still playing"
 
     def said(self):
         return self.driver.execute_script(
@@ -167,9 +167,15 @@ def test_each_statement_draws_libstdcxx_tree_and_marks_the_names_compared(page, 
         assert lines == trees[number], f"step {number}: {statement}"
         said = explorer.said_lines()
         compared = compared_in(said)
-        # An erased name is compared, but is no longer a node to mark.
+        # The names compared are numbered on the tree after only where they
+        # are a way down it, from its root: not after a rotation that moved
+        # them, nor once a name compared is erased.
         keys = {line.split(" | ")[0] for line in lines}
-        assert marks == [name for name in compared if name in keys], f"step {number}: {statement}"
+        parents = {fields[0]: fields[3] for fields in
+                   (line.replace("| |", "|  |").split(" | ") for line in lines)}
+        down = all(parents.get(name) == (compared[i - 1] if i else "")
+                   for i, name in enumerate(compared))
+        assert marks == (compared if down else []), f"step {number}: {statement}"
         # The line is the one the terminal shows, and the names are listed.
         line = next((text for text in said if text.startswith("compared with ")), None)
         if line:
@@ -332,7 +338,16 @@ def test_a_short_session_in_each_engine(any_page):
     lines, marks = drawn(any_page.driver)
     assert "Ben Cole | 'C' | red | Bea Okon | right" in lines or any(
         line.startswith("Ben Cole | 'C' |") for line in lines)
-    assert marks == ["Milo Ferris", "Hanne Solberg", "Bea Okon", "Dario Venn"]
+    # The moves rotated the nodes met: the numbers stand on the tree before,
+    # one more at each comparison.
+    assert marks == []
+    back = any_page.driver.find_element(any_page.by.ID, "explore-move-back")
+    while not any_page.driver.execute_script("return arguments[0].disabled;", back):
+        back.click()
+    way = ["Milo Ferris", "Hanne Solberg", "Bea Okon", "Dario Venn"]
+    for count in range(1, 5):
+        assert drawn(any_page.driver)[1] == way[:count]
+        any_page.driver.find_element(any_page.by.ID, "explore-move-forward").click()
     explorer.enter('roster.erase("Milo Ferris");')
     assert "Milo Ferris was erased" in explorer.said()
     any_page.driver.find_element(any_page.by.ID, "explore-back").click()

@@ -133,10 +133,17 @@ def listed(driver):
 
 
 def position(driver):
+    """The step shown as (j, n): j the moves made by then (0 at each step of
+    the search), n + 1 at the answer."""
     text = driver.find_element("id", "explore-move-step").text
+    n = driver.execute_script("return document.querySelectorAll('#explore-moves li').length;")
+    if text.startswith(("The answer", "The tree after")):
+        return n + 1, n
+    if re.fullmatch(r"Comparison \d+ of \d+|Before the statement", text):
+        return 0, n
     found = re.fullmatch(r"Move (\d+) of (\d+)", text)
-    assert found, text
-    return int(found[1]), int(found[2])
+    assert found and int(found[2]) == n, text
+    return int(found[1]), n
 
 
 def marked(driver):
@@ -145,9 +152,10 @@ def marked(driver):
         " (g) => g.dataset.key);")
 
 
-# One step of the moves (a click on the button, if given) and what it then
-# shows: "Move j of n", the nodes drawn, the current item, the ringed
-# nodes and which of Previous move and Next move are disabled.
+# One step of the statement (a click on the button, if given) and what it
+# then shows: its label, the nodes drawn, the current item, the ringed
+# nodes, the numbered ones in order, the caption, and which of Previous
+# and Next are disabled.
 STEP_AND_LOOK = """
 if (arguments[0]) document.getElementById(arguments[0]).click();
 return {
@@ -158,6 +166,10 @@ return {
     .flatMap((li, index) => li.getAttribute('aria-current') === 'step' ? [index] : []),
   marked: Array.from(document.querySelectorAll('#explore-tree g.node.current'),
                      (g) => g.dataset.key),
+  numbered: Array.from(document.querySelectorAll('#explore-tree g.node[data-compared]'))
+    .sort((a, b) => a.dataset.compared - b.dataset.compared)
+    .map((g) => [Number(g.dataset.compared), g.dataset.key]),
+  caption: document.getElementById('explore-tree-caption').textContent,
   // The ring is drawn around the box, not over its name.
   rings: Array.from(document.querySelectorAll('#explore-tree .current-ring'),
                     (ring) => getComputedStyle(ring).fill),
@@ -167,34 +179,82 @@ return {
 """
 
 
+def compared_names(driver):
+    """The names the search compared, in order, as listed under the tree."""
+    return [text.removesuffix(", erased") for text in driver.execute_script(
+        "return Array.from(document.querySelectorAll('#explore-compared li'),"
+        " (li) => li.textContent);")]
+
+
+def way_down(numbered, tree, label):
+    """The numbered nodes are 1, 2, ... from the root of the tree drawn,
+    each next a child of the one before."""
+    assert [number for number, _ in numbered] == list(range(1, len(numbered) + 1)), label
+    for i, (_, key) in enumerate(numbered):
+        assert tree[key]["parent"] == (numbered[i - 1][1] if i else ""), \
+            f"{label}: number {i + 1} ({key}) is not a child of number {i}"
+
+
+def walk_steps(page):
+    """From the step shown, back to the first and on to the last: each look."""
+    looks = [page.driver.execute_script(STEP_AND_LOOK, None)]
+    while not looks[0]["disabled"][0]:
+        looks.insert(0, page.driver.execute_script(STEP_AND_LOOK, "explore-move-back"))
+        assert len(looks) < 100, "Previous step never reaches the first step"
+    forward = [looks[0]]
+    while not forward[-1]["disabled"][1]:
+        forward.append(page.driver.execute_script(STEP_AND_LOOK, "explore-move-forward"))
+        assert len(forward) < 100, "Next step never reaches the last step"
+    assert [look["position"] for look in forward] == [look["position"] for look in looks]
+    return forward
+
+
 def check_each_move(page, before, after, moves, label):
-    """Steps back from the last move to move 0 and forward again: at each
-    Move j the tree drawn is the test's own replay of the first j moves on
-    the tree before, the node of move j is marked and its item current."""
+    """Steps back from the answer to the statement's first step and on again:
+    each comparison of the search is drawn on the tree before, one more
+    number at a time; at each Move j the tree drawn is the test's own replay
+    of the first j moves on the tree before, the node of move j is marked
+    and its item current; and at every step the numbers are a way down the
+    tree drawn there."""
     grades = {key: node["grade"] for key, node in after.items()}
     replays = [before]
     for move in moves:
         replays.append(apply(replays[-1], move, grades))
     assert replays[-1] == after, f"{label}: the moves do not give the tree after"
     n = len(moves)
-    look = page.driver.execute_script(STEP_AND_LOOK, None)
-    for j, button in [(n, None)] + [(j, "explore-move-back") for j in range(n - 1, -1, -1)] + \
-            [(j, "explore-move-forward") for j in range(1, n + 1)]:
-        if button:
-            look = page.driver.execute_script(STEP_AND_LOOK, button)
-        assert look["position"] == f"Move {j} of {n}", label
+    compared = compared_names(page.driver)
+    c = len(compared)
+    looks = walk_steps(page)
+    searched = [f"Comparison {i} of {c}" for i in range(1, c + 1)] or ["Before the statement"]
+    assert [look["position"] for look in looks[:-1]] == \
+        searched + [f"Move {j} of {n}" for j in range(1, n + 1)], label
+    assert looks[-1]["position"].startswith(("The answer: ", "The tree after")), label
+    for index, look in enumerate(looks):
+        j = max(0, index - len(searched) + 1) if index < len(looks) - 1 else n
+        step = f"{label}, {look['position']}"
         nodes = {key: {"grade": LITERALS.get(grade, f"'{grade}'"), "color": color,
                        "parent": parent, "side": side}
                  for key, grade, color, parent, side in look["nodes"]}
-        assert nodes == replays[j], f"{label}, move {j}"
-        assert look["current"] == ([j - 1] if j else []), f"{label}, move {j}"
+        assert nodes == replays[j], step
+        way_down(look["numbered"], nodes, step)
+        assert look["disabled"] == [index == 0, index == len(looks) - 1], step
+        if index < c:
+            # The search, one comparison at a time, on the tree before.
+            assert [key for _, key in look["numbered"]] == compared[:index + 1], step
+            assert look["marked"] == [compared[index]], step
+            assert f'"{compared[index]}"' in look["caption"], step
+            assert look["current"] == [], step
+            continue
+        if index == len(looks) - 1:
+            assert look["marked"] == [] and look["current"] == [], step
+            continue
         move = moves[j - 1] if j else None
+        assert look["current"] == ([j - 1] if j else []), step
         expected = [] if move is None else [
             {"replace": move["by"], "unlink": child(replays[j - 1], move["at"], "left")
              or child(replays[j - 1], move["at"], "right")}.get(move["move"], move["at"])]
-        assert look["marked"] == [key for key in expected if key], f"{label}, move {j}"
-        assert look["rings"] == ["none"] * len(look["marked"]), f"{label}, move {j}"
-        assert look["disabled"] == [j == 0, j == n], f"{label}, move {j}"
+        assert look["marked"] == [key for key in expected if key], step
+        assert look["rings"] == ["none"] * len(look["marked"]), step
 
 
 def test_each_move_of_each_statement_draws_exactly_the_first_moves(page, calm):
@@ -231,7 +291,7 @@ def test_each_move_of_each_statement_draws_exactly_the_first_moves(page, calm):
         assert [dict(move, current=None) for move in moves] == \
             [dict(move, current=None) for move in kept.get(number, [])], f"step {number}"
         if moves:
-            assert position(page.driver) == (len(moves), len(moves))
+            assert position(page.driver) == (len(moves) + 1, len(moves))
             assert drawn(page.driver)[0] == trees[number]
 
 
@@ -259,7 +319,8 @@ def test_the_moves_play_once_then_rest_at_the_maps_tree_and_are_said_once(page):
     assert [move["text"] for move in moves] == ADA_MOVES
     explorer.settle()
     seen = page.driver.execute_script("return window.seen;")
-    assert seen["moves"] == [f"Move {j} of 7" for j in range(1, 8)]
+    assert seen["moves"][:-1] == [f"Move {j} of 7" for j in range(1, 8)]
+    assert position(page.driver) == (8, 7), "the play did not end at the answer"
     assert seen["moving"], "no node glided"
     assert seen["said"] == 1, "the live region was written more than once"
     grades = {key: node["grade"] for key, node in parsed(drawn(page.driver)[0]).items()}
@@ -283,10 +344,13 @@ def test_the_moves_play_once_then_rest_at_the_maps_tree_and_are_said_once(page):
     caption = page.driver.find_element("id", "explore-tree-caption").text
     assert "7 moves were checked against the map's own tree" in caption
     assert said[-1] == caption
-    # Play from the end: the tree before first, then the moves; Stop stays.
+    # Play from the end: the search first, on the tree before, then the
+    # moves; Pause holds it there.
     play = page.driver.find_element("id", "explore-move-play")
     play.click()
+    assert play.text == "Pause"
     assert position(page.driver) == (0, 7)
+    assert page.driver.find_element("id", "explore-move-step").text.startswith("Comparison 1 of")
     assert drawn(page.driver)[0] == before
     deadline = time.monotonic() + PATIENCE
     while position(page.driver)[0] < 2 and time.monotonic() < deadline:
@@ -315,7 +379,7 @@ def test_less_motion_draws_the_moves_at_once_and_nothing_moves(page, calm):
                           attributeFilter: ['class', 'style'] });
     """)
     explorer.enter(ADA)
-    assert position(page.driver) == (7, 7)
+    assert position(page.driver) == (8, 7)
     # Play still steps through the moves, each simply drawn.
     page.driver.find_element("id", "explore-move-play").click()
     deadline = time.monotonic() + PATIENCE
@@ -323,7 +387,12 @@ def test_less_motion_draws_the_moves_at_once_and_nothing_moves(page, calm):
         time.sleep(0.02)
     page.driver.find_element("id", "explore-move-play").click()
     seen = page.driver.execute_script("return window.seen;")
-    assert seen["moves"][:4] == ["Move 7 of 7", "Move 0 of 7", "Move 1 of 7", "Move 2 of 7"]
+    labels = seen["moves"]
+    searched = len(compared_names(page.driver))
+    assert labels[0].startswith("The answer") or labels[0] == "The tree after", labels
+    assert labels[1:searched + 3] == [f"Comparison {i} of {searched}"
+                                      for i in range(1, searched + 1)] + \
+        ["Move 1 of 7", "Move 2 of 7"]
     assert not seen["moving"], "a node moved under prefers-reduced-motion: reduce"
 
 
@@ -385,6 +454,7 @@ def test_axe_finds_nothing_with_the_moves_shown(browser, page_url, device, metri
     explorer.enter(ABE)
     explorer.enter(ADA)
     page.driver.find_element("id", "explore-move-back").click()
+    page.driver.find_element("id", "explore-move-back").click()
     assert position(page.driver) == (6, 7)
     assert axe_violations(page, request) == []
     width = browser.execute_script(
@@ -428,12 +498,13 @@ def test_moves_the_program_could_not_check_are_not_shown_and_it_says_why(page, c
           const wrong = { ...good, moves: [], unchecked: why };
           const box = document.createElement('section');
           box.innerHTML = '<figure><div><svg></svg></div><figcaption></figcaption><ul></ul>' +
-            '</figure><span></span><button></button><button></button><button></button>' +
-            '<p></p><ol></ol>';
+            '</figure><p></p><ol></ol><div><span></span><button></button><button></button>' +
+            '<button></button><select><option value="1">1×</option></select></div>';
           document.body.append(box);
           const [back, forward, play] = box.querySelectorAll('button');
           const parts = { box, figure: box.querySelector('figure'), list: box.querySelector('ol'),
                           position: box.querySelector('span'), back, forward, play,
+                          speed: box.querySelector('select'), player: box.querySelector('div'),
                           note: box.querySelector('p') };
           const view = offerMoves(parts);
           const first = view.show(good, { caption: 'Abe Zed was inserted.', compared: [] });
@@ -442,7 +513,7 @@ def test_moves_the_program_could_not_check_are_not_shown_and_it_says_why(page, c
           const result = { words: movesInWords(wrong), listedGood, drawnGood: first !== null,
                            refused: refused === null, listed: parts.list.children.length,
                            note: parts.note.hidden ? null : parts.note.textContent,
-                           buttons: [back.hidden, forward.hidden, play.hidden] };
+                           player: parts.player.hidden };
           box.remove();
           done(result);
         });
@@ -452,4 +523,83 @@ def test_moves_the_program_could_not_check_are_not_shown_and_it_says_why(page, c
     assert shown["words"] == [f"The moves are not shown: {why}."]
     assert shown["refused"] and shown["listed"] == 0
     assert shown["note"] == f"The moves are not shown: {why}."
-    assert shown["buttons"] == [True, True, True]
+    assert shown["player"] is True
+
+
+# Statements on the lesson's six (after the setup, if any), each with the
+# steps that the player shows for it on the page's libc++ map: each
+# comparison (a piece of its sentence), each move's text, and the answer.
+PLAYED = [
+    ([], 'roster.find("Kwame Ito");',
+     ['"Kwame Ito" < "Milo Ferris": go left.', '"Kwame Ito" > "Hanne Solberg": go right.',
+      '"Kwame Ito" == "Kwame Ito": the node holding the name, and the search goes on left, '
+      "where there is no node: the search ends here. libc++'s find does not stop at it"],
+     [], "The answer: "),
+    # find walks past the root, which holds the name, to a leaf; count stops.
+    ([], 'roster.find("Milo Ferris");',
+     ['"Milo Ferris" == "Milo Ferris": the node holding the name, and the search goes on left. '
+      "libc++'s find does not stop at it: it goes on down to a leaf",
+      '"Milo Ferris" > "Hanne Solberg": go right.',
+      '"Milo Ferris" > "Kwame Ito": go right, where there is no node: the search ends here. '
+      'The last node not less than "Milo Ferris" was "Milo Ferris": it holds the name.'],
+     [], "The answer: "),
+    ([], 'roster.count("Milo Ferris");',
+     ['"Milo Ferris" == "Milo Ferris": the node holding the name; the search stops here. '
+      "libc++'s count stops at the node holding the name."],
+     [], "The answer: 1"),
+    ([], 'roster.lower_bound("K");',
+     ['"K" < "Milo Ferris": go left.', '"K" > "Hanne Solberg": go right.',
+      '"K" < "Kwame Ito": go left, where there is no node: the search ends here. '
+      'The last node not less than "K" was "Kwame Ito", which does not hold the name.'],
+     [], "The answer: "),
+    ([ABE], ADA,
+     ['"Ada Ash" < "Milo Ferris": go left.', '"Ada Ash" < "Hanne Solberg": go left.',
+      '"Ada Ash" < "Bea Okon": go left.',
+      '"Ada Ash" > "Abe Zed": go right, where there is no node: the search ends here.'],
+     ADA_MOVES, "The answer: "),
+]
+
+
+@pytest.mark.parametrize("setup, statement, comparisons, moves, answer", PLAYED,
+                         ids=[statement for _, statement, *_ in PLAYED])
+def test_the_player_steps_through_each_comparison_each_move_and_the_answer(
+        page, calm, setup, statement, comparisons, moves, answer):
+    explorer = Explorer(page)
+    explorer.open()
+    for line in setup:
+        explorer.enter(line)
+    explorer.enter(statement)
+    looks = walk_steps(page)
+    c = len(comparisons)
+    assert [look["position"] for look in looks[:-1]] == \
+        [f"Comparison {i} of {c}" for i in range(1, c + 1)] + \
+        [f"Move {j} of {len(moves)}" for j in range(1, len(moves) + 1)]
+    assert looks[-1]["position"].startswith(answer)
+    compared = compared_names(page.driver)
+    for i, (look, said) in enumerate(zip(looks, comparisons)):
+        # One more number at each comparison, the node compared ringed, and
+        # the comparison and the way taken in words.
+        assert [number for number, _ in look["numbered"]] == list(range(1, i + 2))
+        assert [key for _, key in look["numbered"]] == compared[:i + 1]
+        assert look["marked"] == [compared[i]]
+        assert said in look["caption"], (said, look["caption"])
+    assert [move["text"] for move in listed(page.driver)] == moves
+    # Each move in its own words: which case of the rebalancing it is.
+    for look, move in zip(looks[c:-1], listed(page.driver)):
+        assert move["line"][len(move["text"]) + 1:] in look["caption"]
+    # Play from the answer goes through the same steps, Pause holds it.
+    play = page.driver.find_element("id", "explore-move-play")
+    speed = page.driver.find_element("id", "explore-move-speed")
+    label = page.driver.execute_script("return arguments[0].labels[0].textContent;", speed)
+    assert "speed" in label
+    assert [option.get_attribute("value") for option in
+            speed.find_elements("css selector", "option")] == ["0.25", "0.5", "1", "2", "4"]
+    page.driver.execute_script("arguments[0].value = '4';", speed)
+    play.click()
+    assert play.text == "Pause"
+    assert page.driver.find_element("id", "explore-move-step").text == looks[0]["position"]
+    deadline = time.monotonic() + PATIENCE
+    while play.text == "Pause" and time.monotonic() < deadline:
+        time.sleep(0.02)
+    assert play.text == "Play"
+    assert page.driver.find_element("id", "explore-move-step").text == looks[-1]["position"]

@@ -107,16 +107,19 @@ def test_captions_say_only_what_happened(page, calm):  # noqa: F811
 
 
 def step_captions(driver):
-    """The caption at each step of the moves shown, from move 0 to the
-    last, stepped through with Previous and Next."""
+    """Each step of the statement shown, from its first to its answer,
+    stepped through with Previous and Next: (its label, the caption)."""
     back = driver.find_element("id", "explore-move-back")
     forward = driver.find_element("id", "explore-move-forward")
     while back.is_enabled():
         back.click()
-    captions = [caption(driver)]
+
+    def look():
+        return driver.find_element("id", "explore-move-step").text, caption(driver)
+    captions = [look()]
     while forward.is_enabled():
         forward.click()
-        captions.append(caption(driver))
+        captions.append(look())
     return captions
 
 
@@ -144,27 +147,36 @@ def test_each_move_is_captioned_with_its_own_sentence(page, calm, statement):  #
     explorer.enter(statement)
     moves = move_sentences(driver)
     assert len(moves) >= 2, moves
-    captions = step_captions(driver)
-    assert len(captions) == len(moves) + 1
+    steps = step_captions(driver)
+    captions = [shown for _, shown in steps]
+    moved = [shown for label, shown in steps if label.startswith("Move ")]
+    assert len(moved) == len(moves)
     assert len(set(captions)) == len(captions), captions
     assert len({says for _, says in moves}) == len(moves), moves
-    for (text, says), shown in zip(moves, captions[1:]):
+    for (text, says), shown in zip(moves, moved):
         assert says in shown, (says, shown)
         assert " or " not in says, says
-    # At move 0 the search's numbers stand on the tree it went down: each
-    # below the one before, from the root.
+    # At the search's last comparison its numbers stand on the tree it went
+    # down: each below the one before, from the root.
     back = driver.find_element("id", "explore-move-back")
     while back.is_enabled():
         back.click()
+    searched = [label for label, _ in steps if label.startswith("Comparison ")]
+    assert len(searched) >= 2, steps
+    for _ in searched[1:]:
+        driver.find_element("id", "explore-move-forward").click()
     marks = sorted(order_marks(driver))
+    assert len(marks) == len(searched), marks
     assert marks and marks[0][2] == "", marks
     for (_, above, _), (_, key, parent) in zip(marks, marks[1:]):
         assert parent == above, marks
-    # At the map's own tree they are said to be the earlier tree's.
+    # At the map's own tree, which the moves rotated, they are gone from
+    # it, and the caption says where the search went.
     forward = driver.find_element("id", "explore-move-forward")
     while forward.is_enabled():
         forward.click()
-    assert "counted on the tree before the moves" in caption(driver)
+    assert order_marks(driver) == []
+    assert "The search went down the tree before the moves" in caption(driver)
 
 
 def test_a_long_name_is_cut_in_the_drawing_and_whole_in_words(wide):
@@ -175,13 +187,19 @@ def test_a_long_name_is_cut_in_the_drawing_and_whole_in_words(wide):
     def width_after(name):
         explorer.enter(f'roster["{name}"] = \'C\';')
         return driver.execute_script(
-            "return document.querySelector('#explore-tree svg').getBoundingClientRect().width;")
+            "return [document.querySelector('#explore-tree svg').getBoundingClientRect().width,"
+            " Object.fromEntries(Array.from(document.querySelectorAll("
+            "'#explore-tree g.node'), (g) => [g.dataset.key,"
+            " g.querySelector('rect').getBoundingClientRect().width]))];")
 
-    short = width_after("Maxi Amos")
+    short, boxes = width_after("Maxi Amos")
     driver.find_element("id", "explore-start-over").click()
     explorer.wait_for_step(0)
-    long = width_after(LONG)
+    long, long_boxes = width_after(LONG)
     assert long <= 1.5 * short, (long, short)
+    # The long name leaves every other node's box as wide as it was.
+    del boxes["Maxi Amos"]
+    assert {key: width for key, width in long_boxes.items() if key != LONG} == boxes
     drawn = node(driver, LONG)
     assert drawn["label"].endswith("…") and LONG.startswith(drawn["label"][:-1]), drawn
     assert drawn["title"] == LONG and f"{LONG}, grade 'C'" in drawn["told"], drawn

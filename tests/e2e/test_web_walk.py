@@ -62,9 +62,10 @@ def space_on_focus(page):
 # Each control that disables itself, where it does, and where the focus goes.
 SELF_DISABLING = [
     ("explore-move-back", "to move 0", "explore-move-forward"),
-    ("explore-move-forward", "to the last move", "explore-move-back"),
+    # At the last step the focus goes on to Play, never back.
+    ("explore-move-forward", "to the answer", "explore-move-play"),
     ("explore-back", "to step 0", "explore-forward"),
-    ("explore-forward", "to the last step", "explore-back"),
+    ("explore-forward", "to the last step", "explore-input"),
 ]
 
 
@@ -77,10 +78,11 @@ def test_a_control_that_disables_itself_hands_the_focus_on(page, calm):  # noqa:
     for control, where, successor in SELF_DISABLING:
         # One press short of where the control disables itself.
         if control == "explore-move-back":
-            while position(page.driver)[0] > 1:
+            while not element(page, "explore-move-back").get_attribute("disabled"):
                 element(page, "explore-move-back").click()
+            element(page, "explore-move-forward").click()
         elif control == "explore-move-forward":
-            while position(page.driver)[0] < n - 1:
+            while position(page.driver)[0] < n:
                 element(page, "explore-move-forward").click()
         elif control == "explore-back":
             while explorer.step()[0] > 1:
@@ -92,7 +94,8 @@ def test_a_control_that_disables_itself_hands_the_focus_on(page, calm):  # noqa:
         assert space_on_focus(page) == 0, f"{control} {where}"
         assert element(page, control).get_attribute("disabled"), f"{control} {where}"
         assert focused_id(page) == successor, f"{control} {where}"
-        # The next Space presses that button; it does not scroll the page.
+        # The next Space presses that button (or types in the field); it does
+        # not scroll the page.
         assert space_on_focus(page) == 0, f"{control} {where}: the second Space"
 
 
@@ -281,9 +284,17 @@ def test_a_link_over_a_kept_session_keeps_it_one_button_away(page, page_url):
     wait_for_status(explorer, "The link's 1 statement ran")
     assert "earlier session (5 statements) is kept" in explorer.status()
     assert explorer.step() == (1, 1)
-    # It lands with the field and its status in the window.
+    # It lands with the field and its status in the window, and the focus
+    # in the field: a letter typed there is typed, and the lesson waits.
     assert in_window(page, element(page, "explore-input"))
     assert in_window(page, element(page, "explore-status"))
+    assert focused_id(page) == "explore-input"
+    waiting = page.status()
+    page.driver.switch_to.active_element.send_keys("x")
+    assert element(page, "explore-input").get_attribute("value") == "x"
+    page.assert_waits(page.rows())
+    assert page.status() == waiting
+    element(page, "explore-input").clear()
     button = element(page, "explore-bring-back")
     assert button.is_displayed() and "5 statements" in button.text
     button.click()
@@ -291,11 +302,45 @@ def test_a_link_over_a_kept_session_keeps_it_one_button_away(page, page_url):
     assert explorer.step() == (5, 5)
     # The two change places: the link's session is one button away in turn.
     assert "1 statement)" in element(page, "explore-bring-back").text
-    # A reload lands with the field and its status in the window.
+    # A reload lands with the field and its status in the window, the focus
+    # in the field.
     page.driver.refresh()
     wait_for_status(explorer, "kept from the last visit (5 statements)")
     assert in_window(page, element(page, "explore-input"))
     assert in_window(page, element(page, "explore-status"))
+    assert focused_id(page) == "explore-input"
+
+
+def test_enter_on_next_step_keeps_the_focus_in_view_and_never_ends_on_previous(  # noqa: F811
+        browser, page_url, device, calm):
+    for metrics in (DESKTOP, dict(DESKTOP, width=800, height=600)):
+        device(metrics)
+        browser.get(page_url)
+        page = Page(browser)
+        explorer = Explorer(page)
+        explorer.open()
+        explorer.enter(ABE)
+        explorer.enter(ADA)
+        while not element(page, "explore-move-back").get_attribute("disabled"):
+            element(page, "explore-move-back").click()
+        forward = element(page, "explore-move-forward")
+        page.driver.execute_script("arguments[0].focus();", forward)
+        size = f"{metrics['width']}x{metrics['height']}"
+        while True:
+            page.driver.switch_to.active_element.send_keys(page.keys.ENTER)
+            step = element(page, "explore-move-step").text
+            # Measured once the window has followed the step, if it does.
+            page.driver.execute_async_script(
+                "const done = arguments[arguments.length - 1];"
+                "requestAnimationFrame(() => requestAnimationFrame(() => done()));")
+            focused = page.driver.switch_to.active_element
+            assert in_window(page, focused), f"{size}, {step}: {focused.get_attribute('id')}"
+            if forward.get_attribute("disabled"):
+                break
+        assert step.startswith("The answer")
+        assert focused_id(page) not in ("explore-move-back", ""), size
+        # The next size starts afresh, without this session kept.
+        browser.execute_script("localStorage.clear();")
 
 
 def test_how_were_these_six_added_only_over_the_six_and_without_losing_a_session(page, calm):  # noqa: F811,E501
@@ -390,3 +435,41 @@ def test_offline_an_experiment_never_opened_says_it_was_not_saved(browser, reque
         assert not any(part.is_displayed() for part in page.driver.find_elements(
             page.by.CSS_SELECTOR, "#experiment .before, #experiment .becomes, #experiment .after"))
     browser.get_log("browser")
+
+
+SIZES = [DESKTOP, dict(DESKTOP, width=800, height=600),
+         {"width": 412, "height": 823, "deviceScaleFactor": 2, "mobile": True}, PHONE]
+
+
+@pytest.mark.parametrize("metrics", SIZES, ids=["1280x800", "800x600", "412x823", "360x800"])
+def test_at_each_pause_the_prompt_row_continue_and_the_changed_node_are_in_view(
+        browser, page_url, device, metrics):
+    device(metrics)
+    browser.get(page_url)
+    page = Page(browser)
+    screens = expected_screens(True)
+    assert page.wait_for(screens[0]) == screens[0]
+    page.wait_for_status("pause 1 of")
+    # The node that each key changed: all six are new at pause 2 (the root
+    # stands for them), a grade at pause 3, the heir of the erase at 4.
+    changed = {2: None, 3: "Milo Ferris", 4: "Tessa Quill"}
+    for pause in range(2, WAITS + 1):
+        if metrics.get("mobile"):
+            tap(page, "continue")
+        else:
+            element(page, "continue").click()
+        assert page.wait_for(screens[pause - 1]) == screens[pause - 1]
+        page.wait_for_status(f"pause {pause} of")
+        # Once the nodes have glided into place, a frame later.
+        wait_until(page, "requestAnimationFrame(() => requestAnimationFrame(() => done("
+                         "!document.querySelector('#tree svg').classList.contains('moving'))));")
+        where = f"pause {pause}"
+        prompt = page.driver.execute_script(
+            "const rows = Array.from(document.querySelectorAll('#terminal .xterm-rows > div'))"
+            "  .filter((row) => row.textContent.trim() !== '');"
+            "return rows[rows.length - 1];")
+        assert in_window(page, prompt), f"{where}: the prompt row {prompt.text!r}"
+        assert in_window(page, element(page, "continue")), where
+        key = changed[pause] or page.driver.execute_script(
+            "return document.querySelector('#tree g.node[data-side=\"root\"]').dataset.key;")
+        assert node_in_view(page, "#tree", key), f"{where}: {key}"

@@ -10,7 +10,7 @@
 // missed; either says so in its link, so that it too is the same for anyone.
 import { KINDS, KIND_NAMES, NO_CHOICE, SETUP_KINDS, choicesFor, emptyPlaces,
          planRound } from './check-questions.js';
-import { movesInWords, offerMoves } from './explore-moves.js';
+import { movesInWords, offerMoves, wayDown } from './explore-moves.js';
 import { statementSaid } from './statement-captions.js';
 import { startExplorer, wrapped } from './explore-run.js';
 import { createConsole } from './terminal.js';
@@ -45,6 +45,8 @@ const moves = offerMoves({
   back: document.getElementById('check-move-back'),
   forward: document.getElementById('check-move-forward'),
   play: document.getElementById('check-move-play'),
+  speed: document.getElementById('check-move-speed'),
+  player: document.getElementById('check-player'),
   note: document.getElementById('check-moves-note'),
 });
 
@@ -169,7 +171,8 @@ async function runQuestion(plan, random) {
 // each move and the map's own tree after, or why they are not shown.
 function movesOf(record) {
   return record.unchecked ? { unchecked: record.unchecked }
-    : { before: record.before, moves: record.moves, after: record.after };
+    : { before: record.before, moves: record.moves, after: record.after,
+        compared: record.compared, name: record.name, answer: record.answer };
 }
 
 const SVG = 'http://www.w3.org/2000/svg';
@@ -187,6 +190,9 @@ function drawnNode(key) {
   return Array.from(figure.querySelectorAll('svg g.node')).find((g) => g.dataset.key === key);
 }
 
+// The side of a place to tap, in CSS px (the tree is drawn at its own size).
+const PLACE_SIZE = 44;
+
 // For where a name attaches: each choice drawn as the empty place it
 // names, below its node, to be tapped. The drawing grows by a level for
 // the places below its deepest nodes.
@@ -199,14 +205,16 @@ function drawPlaces(tree, choices) {
     const centre = x + width / 2 + (place.side === 'left' ? -1 : 1) * (width / 4 + 2);
     const top = y + height + 24;
     // The place alone is the target (the edge to it is drawn apart), so
-    // that a tap anywhere on the box, its middle too, chooses it.
+    // that a tap anywhere on the box, its middle too, chooses it; at least
+    // 44 CSS px each way, a finger's width, with a gap to the next.
+    const wide = Math.max(PLACE_SIZE, width / 2 - 8);
     const group = svgElement('g', { class: 'place', 'data-answer': place.answer,
                                     'data-key': place.key, 'data-side': place.side });
-    group.append(svgElement('rect', { x: centre - width / 4 + 4, y: top, width: width / 2 - 8,
-                                      height: 28, rx: 6 }));
+    group.append(svgElement('rect', { x: centre - wide / 2, y: top, width: wide,
+                                      height: PLACE_SIZE, rx: 6 }));
     svg.append(svgElement('line', { x1: x + width / 2, y1: y + height, x2: centre, y2: top,
                                     class: 'edge place-edge' }), group);
-    bottom = Math.max(bottom, top + 28 + 4);
+    bottom = Math.max(bottom, top + PLACE_SIZE + 4);
   }
   svg.setAttribute('height', bottom);
   svg.setAttribute('viewBox', `0 0 ${svg.getAttribute('width')} ${bottom}`);
@@ -344,7 +352,8 @@ function answered(answer) {
   const marks = { ...statementSaid(facts.record, drawn), compared: facts.record.compared,
                   focus: facts.record.name ?? undefined };
   const view = moves.show(record, { ...marks, drawn });
-  const caption = Promise.resolve(view ? view.caption : showTree(figure, after, drawn, marks));
+  const caption = Promise.resolve(view ? view.caption : showTree(figure, after, drawn, {
+    ...marks, compared: wayDown(after, marks.compared) ? marks.compared : [] }));
   figure.classList.remove('tappable');
   next.textContent = round.at + 1 < round.questions.length ? 'Next' : 'See the score';
   next.hidden = false;

@@ -10,6 +10,7 @@ const source = document.getElementById('source');
 const shippedSource = Array.from(source.childNodes);
 // Beside the terminal: which experiment runs, and what it changed.
 const running = document.getElementById('running-experiment');
+const runningFact = document.getElementById('running-fact');
 const startAgain = document.getElementById('start-again');
 const backToLesson = document.getElementById('back-to-lesson');
 
@@ -76,11 +77,15 @@ async function choose(number, button, run) {
   setText(panel.querySelector('.introduction'), experiment.introduction.join(' '));
   panel.querySelector('.before').textContent = experiment.before;
   panel.querySelector('.after').textContent = experiment.after;
-  panel.querySelector('.fact').replaceChildren(...experiment.fact.map(function (text) {
+  const facts = () => experiment.fact.map(function (text) {
     const paragraph = document.createElement('p');
     setText(paragraph, text);
     return paragraph;
-  }));
+  });
+  panel.querySelector('.fact').replaceChildren(...facts());
+  // The same fact by the tree that the experiment runs on.
+  runningFact.replaceChildren(...facts());
+  runningFact.hidden = false;
   // The page's own build output, from its own folder.
   source.innerHTML = listings;
   setText(running.querySelector('#running-title'), experiment.title);
@@ -100,6 +105,7 @@ export function offerExperiments(run) {
     mark(null);
     panel.hidden = true;
     running.hidden = true;
+    runningFact.hidden = true;
     startAgain.textContent = 'Start the lesson again';
     backToLesson.hidden = true;
     source.replaceChildren(...shippedSource);

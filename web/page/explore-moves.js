@@ -1,17 +1,22 @@
-// How the tree got there: the moves by which one statement changed the
-// map's red-black tree, one at a time. Each move is one step of the
-// textbook's insert or erase: a node attached red, a recoloring, a rotation,
-// a node unlinked or replaced by its successor. The program works the moves
-// out from the real tree before the statement and checks that, made in
-// order, they give the map's own tree after it; its record of the statement
-// holds each move with its sentence (what it did and why) and the tree once
-// it is made. The page draws those trees and says those sentences, and
-// computes none itself.
+// What happens to the tree in one statement, a step at a time (player.js):
+// each comparison of its search, on the tree it searched, then the moves by
+// which it changed the map's red-black tree, then its answer. Each move is
+// one step of the textbook's insert or erase: a node attached red, a
+// recoloring, a rotation, a node unlinked or replaced by its successor. The
+// program works the moves out from the real tree before the statement and
+// checks that, made in order, they give the map's own tree after it; its
+// record of the statement holds each move with its sentence (what it did
+// and why) and the tree once it is made, the names its search compared,
+// and the rule that search followed. The page draws those trees and says
+// those sentences; of a comparison it says only which of the two names
+// sorts first, and the way taken is read from the tree, where the next
+// name compared stands.
 import { showTree } from './tree.js';
+import { nodesOf } from './tree-nodes.js';
 import { bringIntoView, nodeBox } from './explore-glance.js';
+import { offerPlayer, setDisabled } from './player.js';
 
-// A learner reads the move's sentence while its nodes glide (half a second).
-const PACE_MS = 1400;
+export { setDisabled };
 const reducedMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
 
 // The node to mark at a move: the one it acts on, or, where that node has
@@ -24,19 +29,6 @@ function marked(move) {
     return move.names && move.names.child ? move.names.child : null;
   }
   return move.at;
-}
-
-// Disables or enables a button; one that disables itself while it has the
-// focus hands it on to the button the learner presses next (next), so that
-// the focus never falls to the page, where Space would scroll it.
-export function setDisabled(button, disabled, next) {
-  const focused = document.activeElement === button;
-  button.disabled = disabled;
-  if (disabled && focused) {
-    // Beside the one that had it, in view already: the window stays where
-    // the move put it.
-    next.focus({ preventScroll: true });
-  }
 }
 
 // The node of a move in view: a tree wider than its figure is scrolled
@@ -57,7 +49,11 @@ function keepInView(figure, key, byHand) {
   }
   const seen = figure.getBoundingClientRect();
   if (byHand && seen.bottom > 0 && seen.top < window.innerHeight) {
-    bringIntoView([nodeBox(figure, key)]);
+    // The control the learner steps with stays in the window first; the
+    // node beside it if it can.
+    const focused = figure.contains(document.activeElement)
+      ? document.activeElement.getBoundingClientRect() : null;
+    bringIntoView([focused, nodeBox(figure, key)]);
   }
 }
 
@@ -74,175 +70,293 @@ export function movesInWords(record) {
           ...moves.map((move, index) => `${index + 1}. ${move.text}: ${move.says}`)];
 }
 
-// Offers the moves of one statement at a time in parts: { box (shown only
+
+// Whether the names a search compared are a way down this tree: the first
+// its root, each next a child of the one before. Its numbers are drawn
+// only on a tree where they are.
+export function wayDown(tree, compared) {
+  const nodes = nodesOf(tree);
+  return compared.length > 0 && compared.every(function (key, i) {
+    const placed = nodes.get(key);
+    return placed !== undefined && (i === 0 ? placed.parent === null
+                                            : placed.parent?.key === compared[i - 1]);
+  });
+}
+
+const encoder = new TextEncoder();
+// How a map of std::string orders two names: byte by byte, a shorter name
+// first where one begins the other. Gives -1, 0 or 1.
+function byteOrder(a, b) {
+  const x = encoder.encode(a);
+  const y = encoder.encode(b);
+  for (let i = 0; i < Math.min(x.length, y.length); i++) {
+    if (x[i] !== y[i]) {
+      return x[i] < y[i] ? -1 : 1;
+    }
+  }
+  return Math.sign(x.length - y.length);
+}
+
+// The statement's member function, as its C++ names it.
+const MEMBER = {
+  subscriptAssign: 'operator[]', subscript: 'operator[]', insert: 'insert',
+  insertOrAssign: 'insert_or_assign', emplace: 'emplace', tryEmplace: 'try_emplace',
+  at: 'at', atAssign: 'at', find: 'find', count: 'count', lowerBound: 'lower_bound',
+  upperBound: 'upper_bound', erase: 'erase',
+};
+
+// Why the search goes on past the node holding its name, or stops there:
+// the rule that the record says the library's search followed, which is
+// the library's own choice, not the map's.
+function ruleSaid(record) {
+  const library = record.library ?? 'the library';
+  const member = MEMBER[record.form] ?? 'search';
+  switch (record.rule) {
+  case 'leaf-left':
+    return `${library}'s ${member} does not stop at it: it goes on down to a leaf, left at ` +
+      'each node not less than the name and right at each less, and the last node not less ' +
+      'than the name (the lower bound) decides, with one more comparison, whether the map ' +
+      'holds it.';
+  case 'leaf-right':
+    return `${library}'s ${member} does not stop at it: it goes on down to a leaf, right at ` +
+      'each node not greater than the name and left at each greater, and the first node ' +
+      'greater than the name (the upper bound) decides.';
+  case 'both-subtrees':
+    return `${library}'s ${member} looks for both ends of the name's entries (its ` +
+      'equal_range): from here on down both subtrees below it.';
+  case 'stops-at-name':
+    return `${library}'s ${member} stops at the node holding the name.`;
+  default:
+    return null;
+  }
+}
+
+// Which way the rule goes at a node equal to the name, or null where it
+// stops there or the record names no rule.
+const AT_THE_NAME = { 'leaf-left': 'left', 'leaf-right': 'right' };
+
+// What the search's ith comparison said and where it went, on the tree it
+// went down (nodes): the way taken is the side of the next name compared,
+// read from that tree, and must agree with the comparison and, at the
+// node holding the name, with the rule that the record names; the last
+// goes to the side where no node is, or stops at the name.
+export function comparisonSaid(record, i, nodes) {
+  const key = record.compared[i];
+  const name = record.name ?? null;
+  const placed = nodes.get(key);
+  if (name === null || placed === undefined) {
+    return `The search compared "${key}".`;
+  }
+  const order = byteOrder(name, key);
+  const sign = ['<', '==', '>'][order + 1];
+  const said = `"${name}" ${sign} "${key}"`;
+  const why = order === 0 ? ruleSaid(record) : null;
+  const next = record.compared[i + 1];
+  if (next !== undefined) {
+    const below = nodes.get(next);
+    const side = below && below.parent?.key === key ? below.side : null;
+    if (side === null || (order < 0 && side !== 'left') || (order > 0 && side !== 'right') ||
+        (order === 0 && record.rule !== undefined && AT_THE_NAME[record.rule] !== side &&
+         record.rule !== 'both-subtrees')) {
+      return `The search compared "${name}" with "${key}", then "${next}".`;
+    }
+    if (order === 0) {
+      return `${said}: the node holding the name, and the search goes on ${side}.` +
+        (why === null ? '' : ` ${why}`);
+    }
+    return `${said}: go ${side}.`;
+  }
+  const onward = AT_THE_NAME[record.rule];
+  if (order === 0 && onward === undefined) {
+    return `${said}: the node holding the name; the search stops here.` +
+      (why === null ? '' : ` ${why}`);
+  }
+  if (order === 0) {
+    // A search down to a leaf goes on past the name, to where no node is.
+    return `${said}: the node holding the name, and the search goes on ${onward}, where ` +
+      `there is no node: the search ends here. ${why}${decided(record, name)}`;
+  }
+  const side = order < 0 ? 'left' : 'right';
+  const end = placed.node[side] ? `${said}: the search stops here.`
+    : `${said}: go ${side}, where there is no node: the search ends here.`;
+  return end + decided(record, name);
+}
+
+// What the last comparison of a search down to a leaf leaves decided: the
+// bound it kept on the way, from the names it compared.
+function decided(record, name) {
+  const met = record.compared;
+  if (record.rule === 'leaf-left') {
+    const bound = met.filter((key) => byteOrder(name, key) <= 0).pop();
+    if (bound === undefined) {
+      return ` No node is not less than "${name}".`;
+    }
+    return ` The last node not less than "${name}" was "${bound}"` +
+      (bound === name ? ': it holds the name.' : ', which does not hold the name.');
+  }
+  if (record.rule === 'leaf-right') {
+    const bound = met.filter((key) => byteOrder(name, key) < 0).pop();
+    return bound === undefined ? ` No node is greater than "${name}".`
+      : ` The first node greater than "${name}" is "${bound}".`;
+  }
+  return '';
+}
+
+// Offers the steps of one statement at a time in parts: { box (shown only
 // while there are moves or a reason why not), figure (drawn as showTree
-// draws), list (an ol, one li a move), position (the "Move j of n" text),
-// back, forward, play (buttons), note (why moves are not shown) }.
+// draws), list (an ol, one li a move), compared (an ol, one li a name
+// compared, or none), player (the player's controls, shown while there are
+// steps), position (the step's label), back, forward, play (buttons),
+// speed (a select of paces), note (why moves are not shown) }.
 // Returns { show, hide, stop }.
 export function offerMoves(parts) {
-  // The statement shown, { record, marks }, and the move drawn.
+  const player = offerPlayer(parts);
+  // The statement shown, { record, marks }.
   let shown = null;
-  let at = 0;
   // The tree last drawn in the figure, so that the next one glides from it.
   let drawn = null;
-  let timer = null;
-  // Settles when the play ends, however it ends.
-  let ended = null;
 
   // The caption at the map's own tree, which the last move made: what the
   // statement changed, what that move did, and that the moves were checked
   // against that tree.
   function finalCaption() {
     const n = shown.record.moves.length;
+    if (n === 0) {
+      return shown.marks.caption;
+    }
     const checked = n === 1 ? 'The move was checked against the map\'s own tree.'
       : `The ${n} moves were checked against the map's own tree.`;
     return `${shown.marks.caption} ${shown.record.moves[n - 1].says} ${checked}`;
   }
 
-  function treeAt(j) {
-    return j === 0 ? shown.record.before : shown.record.moves[j - 1].tree;
-  }
-
-  // Draws the tree after the first j moves, gliding from the tree drawn;
-  // the caption says what the last move did and why, in the program's words
-  // (its place, "Move j of n", and its item in the list are beside it).
-  // byHand: the learner stepped here. Then the node in view is the move's,
-  // at the last move too; at the end of a play, or with the statement's
-  // answer, it is the node the statement is about, which its caption names.
-  function draw(j, byHand = false) {
-    const { record, marks } = shown;
-    const n = record.moves.length;
-    const move = record.moves[j - 1];
-    const moved = j === 0 ? null : marked(move);
-    const kept = j === n && !byHand ? marks.focus ?? moved : moved ?? marks.focus;
-    if (j === 0) {
-      // The search went down this tree: its numbers stand where it met them.
-      showTree(parts.figure, record.before, drawn, {
-        compared: marks.compared,
-        lead: 'The tree before the statement, where the search went down: ',
-      });
-    } else if (j < n) {
-      // A tree wider than its figure is kept scrolled to the node that moves.
-      showTree(parts.figure, treeAt(j), drawn,
-               { focus: moved, current: moved, caption: move.says });
-    } else {
-      showTree(parts.figure, record.after, drawn,
-               { ...marks, focus: kept, current: moved, caption: finalCaption() });
-    }
-    if (j > 0) {
-      // After the drawing's own sideways scroll, made as the next frame is
-      // laid out.
-      requestAnimationFrame(() => keepInView(parts.figure, kept ?? null, byHand));
-    }
-    drawn = treeAt(j);
-    at = j;
-    parts.position.textContent = `Move ${j} of ${n}`;
-    parts.list.querySelectorAll('li').forEach(function (item, index) {
-      if (index === j - 1) {
+  // Marks the item of the step shown as the current one, in its list.
+  function current(list, index) {
+    list?.querySelectorAll('li').forEach(function (item, at) {
+      if (at === index) {
         item.setAttribute('aria-current', 'step');
       } else {
         item.removeAttribute('aria-current');
       }
     });
-    setDisabled(parts.back, j === 0, parts.forward);
-    setDisabled(parts.forward, j === n, parts.back);
-  }
-  function stop() {
-    if (timer !== null) {
-      clearTimeout(timer);
-      timer = null;
-    }
-    parts.play.textContent = 'Play';
-    if (ended !== null) {
-      const settle = ended;
-      ended = null;
-      settle();
-    }
   }
 
-  // Plays the moves after the one shown, one each PACE_MS, the first after
-  // wait ms. Resolves when the play ends, at the last move or stopped.
-  function play(wait) {
-    stop();
-    const played = new Promise((resolve) => {
-      ended = resolve;
+  // Draws tree with marks, gliding from the tree drawn; the search's
+  // numbers only where they are a way down it.
+  function drawTree(tree, marks) {
+    const compared = shown.marks.compared || [];
+    const kept = wayDown(tree, compared) ? compared : [];
+    showTree(parts.figure, tree, drawn, { ...marks, compared: marks.compared ?? kept });
+    drawn = tree;
+  }
+
+  // The steps of the statement shown, each { label, draw(byHand) }: each
+  // comparison of its search on the tree before, each move on the tree it
+  // left, and the answer on the map's own tree.
+  function stepsOf() {
+    const { record, marks } = shown;
+    const steps = [];
+    const compared = record.compared ?? [];
+    // A statement that could attach or remove no node leaves the tree's
+    // shape as it was: its search went down the tree after, whose nodes
+    // stand where they stood.
+    const searchedTree = record.before ?? record.after;
+    const before = nodesOf(searchedTree);
+    const searched = Boolean(searchedTree) && wayDown(searchedTree, compared);
+    const moveList = (index) => {
+      current(parts.list, index);
+      current(parts.compared, -1);
+    };
+    if (searched) {
+      compared.forEach(function (key, i) {
+        const says = comparisonSaid(record, i, before);
+        steps.push({
+          label: `Comparison ${i + 1} of ${compared.length}`,
+          draw(byHand) {
+            const seen = compared.slice(0, i + 1);
+            drawTree(searchedTree, { compared: seen, way: seen, current: key, focus: key,
+                                     caption: `${record.before ? 'On the tree before the ' +
+                                       'statement: ' : ''}${says}` });
+            requestAnimationFrame(() => keepInView(parts.figure, key, byHand));
+            current(parts.list, -1);
+            current(parts.compared, i);
+          },
+        });
+      });
+    } else if (record.moves.length > 0) {
+      steps.push({
+        label: 'Before the statement',
+        draw() {
+          drawTree(record.before, { compared: [],
+                                    lead: 'The tree before the statement: ' });
+          moveList(-1);
+        },
+      });
+    }
+    const n = record.moves.length;
+    record.moves.forEach(function (move, j) {
+      steps.push({
+        label: `Move ${j + 1} of ${n}`,
+        draw(byHand) {
+          const moved = marked(move);
+          // A tree wider than its figure is kept scrolled to the node that
+          // moves.
+          drawTree(move.tree, { focus: moved, current: moved, caption: move.says });
+          requestAnimationFrame(() => keepInView(parts.figure, moved, byHand));
+          moveList(j);
+        },
+      });
     });
-    parts.play.textContent = 'Stop';
-    const n = shown.record.moves.length;
-    function next() {
-      draw(at + 1);
-      if (at < n) {
-        timer = setTimeout(next, PACE_MS);
-      } else {
-        timer = null;
-        stop();
-      }
-    }
-    if (wait > 0) {
-      timer = setTimeout(next, wait);
-    } else {
-      next();
-    }
-    return played;
+    steps.push({
+      label: (record.answer ?? null) === null ? 'The tree after' : `The answer: ${record.answer}`,
+      draw(byHand) {
+        // The node the statement is about, which its caption names.
+        const kept = marks.focus ?? null;
+        drawTree(record.after, { ...marks, compared: undefined, focus: kept,
+                                 current: null, caption: finalCaption() });
+        if (n > 0) {
+          requestAnimationFrame(() => keepInView(parts.figure, kept, byHand));
+        }
+        moveList(-1);
+      },
+    });
+    return steps;
   }
 
-  parts.back.addEventListener('click', function () {
-    stop();
-    draw(at - 1, true);
-  });
-  parts.forward.addEventListener('click', function () {
-    stop();
-    draw(at + 1, true);
-  });
-  parts.play.addEventListener('click', function () {
-    if (timer !== null) {
-      stop();
-      return;
-    }
-    // From the end, the tree before is shown first, for a move's time.
-    if (at === shown.record.moves.length) {
-      draw(0);
-      play(PACE_MS);
-    } else {
-      play(0);
-    }
-  });
+  function stop() {
+    player.stop();
+  }
 
   function hide() {
-    stop();
+    player.clear();
     shown = null;
     parts.box.hidden = true;
+    if (parts.player) {
+      parts.player.hidden = true;
+    }
     parts.list.replaceChildren();
   }
 
-  // Shows a statement's moves, from the program's record of it. marks:
+  // Shows a statement's steps, from the program's record of it. marks:
   // what the figure shows at the map's own tree, as showTree takes them
   // (caption: what the statement did; compared, changes, focus), and
   // drawn, the tree the figure shows now, or null; play: play the moves now
   // (all drawn at once when the learner asked for less motion), else draw
   // the map's own tree. Returns { caption (the figure's caption at the
-  // map's own tree), played (settles when the play ends) }, or null when
-  // there are no moves to show.
+  // map's own tree), played (settles once the last step has been shown) },
+  // or null when there is no step to show.
   function show(record, { drawn: from = null, play: playing = false, ...marks }) {
-    stop();
     if (record.unchecked) {
-      shown = null;
+      hide();
       parts.box.hidden = false;
-      parts.list.replaceChildren();
       parts.list.hidden = true;
       parts.note.hidden = false;
       parts.note.textContent = `The moves are not shown: ${record.unchecked}.`;
-      parts.position.textContent = '';
-      for (const button of [parts.back, parts.forward, parts.play]) {
-        button.hidden = true;
-      }
       return null;
     }
-    if (record.moves.length === 0) {
+    if (record.moves.length === 0 && !record.compared?.length) {
       hide();
       return null;
     }
-    const n = record.moves.length;
     shown = { record, marks };
     parts.list.replaceChildren(...record.moves.map(function (move) {
       const item = document.createElement('li');
@@ -265,21 +379,21 @@ export function offerMoves(parts) {
     }));
     parts.list.hidden = false;
     parts.note.hidden = true;
-    for (const button of [parts.back, parts.forward, parts.play]) {
-      button.hidden = false;
+    parts.box.hidden = record.moves.length === 0;
+    if (parts.player) {
+      parts.player.hidden = false;
     }
-    parts.box.hidden = false;
     const caption = finalCaption();
-    if (playing && !reducedMotion.matches) {
+    const steps = stepsOf();
+    const firstMove = steps.length - 1 - record.moves.length;
+    if (playing && record.moves.length > 0 && !reducedMotion.matches) {
       // The first move glides from the tree before, which the figure shows
       // (unless an earlier step was shown).
       drawn = record.before;
-      at = 0;
-      return { caption, played: play(0) };
+      return { caption, played: player.load(steps, { from: firstMove - 1, playing: true }) };
     }
     drawn = from;
-    draw(n);
-    return { caption, played: Promise.resolve() };
+    return { caption, played: player.load(steps) };
   }
 
   return { show, hide, stop };

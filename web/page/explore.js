@@ -11,7 +11,7 @@
 // visit, shared as a link, and taken home as a C++ program.
 import { startExplorer, wrapped } from './explore-run.js';
 import { offerField } from './explore-field.js';
-import { movesInWords, offerMoves, setDisabled } from './explore-moves.js';
+import { movesInWords, offerMoves, setDisabled, wayDown } from './explore-moves.js';
 import { comparedItems, statementSaid } from './statement-captions.js';
 import { bringIntoView, nodeBox } from './explore-glance.js';
 import { keepReplaced, keepStatements, keptStatements, linkedStatements,
@@ -37,6 +37,9 @@ const moves = offerMoves({
   back: document.getElementById('explore-move-back'),
   forward: document.getElementById('explore-move-forward'),
   play: document.getElementById('explore-move-play'),
+  speed: document.getElementById('explore-move-speed'),
+  player: document.getElementById('explore-player'),
+  compared: document.getElementById('explore-compared'),
   note: document.getElementById('explore-moves-note'),
 });
 
@@ -89,8 +92,11 @@ function show(k, play = false) {
   const { caption, changes } = statementSaid(record, k > 0 ? steps[k - 1].record.after : null);
   const marks = { caption, changes, compared: record.compared,
                   focus: record.interest === null ? null : record.interest.key };
+  // Without steps, the search's numbers are drawn on the tree after only
+  // where they are a way down it.
   const view = moves.show(record, { ...marks, drawn, play }) || {
-    caption: showTree(figure, record.after, drawn, marks),
+    caption: showTree(figure, record.after, drawn, {
+      ...marks, compared: wayDown(record.after, record.compared) ? record.compared : [] }),
     played: Promise.resolve(),
   };
   shown = k;
@@ -104,7 +110,9 @@ function show(k, play = false) {
   stepText.textContent = k === 0 ? `Step 0 of ${n}: the roster as map-explore starts`
                                  : `Step ${k} of ${n}: ${statement}`;
   setDisabled(back, k === 0, forward);
-  setDisabled(forward, k === n, back);
+  // At the last step the focus goes on to the field, for the next
+  // statement, never back.
+  setDisabled(forward, k === n, document.getElementById('explore-input'));
   return view;
 }
 
@@ -171,18 +179,25 @@ function movesLine(record) {
                                  : null;
 }
 
-// Where the terminal shows a statement and its answer (lines): its last
-// rows once it is full, as it writes at its foot, else the whole terminal.
+// Where the terminal shows a statement and its answer (lines): the rows
+// they were written in, the last ones written, as the terminal draws them.
 function answerBox(screen, lines) {
-  const box = document.getElementById('explore-terminal').getBoundingClientRect();
+  const element = document.getElementById('explore-terminal');
+  const box = element.getBoundingClientRect();
   const { terminal } = screen;
-  const rows = lines.reduce((sum, line) => sum + Math.max(1, Math.ceil(
-    (line.length + 8) / terminal.cols)), 0);
-  if (terminal.buffer.active.length + rows <= terminal.rows) {
+  // Each line takes the rows it was written in, broken between words.
+  const rows = lines.reduce((sum, line) => sum + wrapped(line, terminal.cols).split('\n').length,
+                            0);
+  const drawn = Array.from(element.querySelectorAll('.xterm-rows > div'));
+  let last = drawn.length - 1;
+  while (last >= 0 && drawn[last].textContent.trim() === '') {
+    last--;
+  }
+  if (last < 0) {
     return box;
   }
-  const row = box.height / terminal.rows;
-  return { top: Math.max(box.top, box.bottom - rows * row), bottom: box.bottom };
+  const first = drawn[Math.max(0, last - rows + 1)].getBoundingClientRect();
+  return { top: first.top, bottom: drawn[last].getBoundingClientRect().bottom };
 }
 
 // Runs one statement on the latest map, as its next step; untilPlayed: the
@@ -224,7 +239,7 @@ async function enter(statement, untilPlayed = false) {
   const glance = function () {
     const caption = figure.querySelector('figcaption').getBoundingClientRect();
     const line = parseFloat(getComputedStyle(figure.querySelector('figcaption')).lineHeight);
-    bringIntoView([answerBox(screen, [statement, ...answer.out, ...answer.errors]),
+    bringIntoView([answerBox(screen, [`roster> ${statement}`, ...answer.out, ...answer.errors]),
                    record.interest === null ? null : nodeBox(figure, record.interest.key),
                    { top: caption.top, bottom: caption.top + (line || 24) }, caption]);
   };
@@ -283,6 +298,10 @@ function typeSession(statements, done, options = {}) {
     }
     say(done);
     if (options.land) {
+      // Opened by a link or a reload, the explorer has the focus in its
+      // field: a letter typed is typed there, and does not go on with the
+      // lesson.
+      document.getElementById('explore-input').focus({ preventScroll: true });
       bringIntoView([document.getElementById('explore-form').getBoundingClientRect(),
                      status.getBoundingClientRect()]);
     }

@@ -109,12 +109,18 @@ function scrollToNode(key) {
 
 // After a key, what it did is in the window with no scroll of the
 // learner's: beside the terminal, the terminal and every line that ran;
-// below it (a phone), Continue with the tree, whole or at the node the key
-// changed (key, or null).
+// below it (a phone, a small window), the terminal's prompt row, Continue
+// and the tree, whole or at the node the key changed (key, or null).
 function showWhatTheKeyDid(key) {
   const box = (element) => element.getBoundingClientRect();
+  placeTree(true);
   if (treeBelow()) {
-    bringIntoView([box(continueButton), key === null ? null : nodeBox(figure, key),
+    // The terminal's last written row, where the lesson asks for a key,
+    // first: then Continue, and the tree at its node.
+    const rows = Array.from(document.querySelectorAll('#terminal .xterm-rows > div'))
+      .filter((row) => row.textContent.trim() !== '');
+    bringIntoView([rows.length > 0 ? box(rows[rows.length - 1]) : null, box(continueButton),
+                   key === null ? null : nodeBox(figure, key),
                    box(figure.querySelector('svg'))]);
   } else {
     bringIntoView([box(document.getElementById('terminal')), box(ranLines)]);
@@ -192,6 +198,7 @@ async function start() {
     printErr: (text) => {
       if (lesson === run) {
         screen.terminal.write(text + '\n');
+        (run.errors ??= []).push(text);
       }
     },
     onWait: (read) => {
@@ -222,6 +229,15 @@ async function start() {
                   { coming: false, listed: listingPredatesErase(listing, run.reads + 1) },
                   () => {
                     say(`The lesson has ended (exit status ${code}).`);
+                    if (code !== 0) {
+                      // A changed lesson that failed: the tree's caption
+                      // says how it ended, in the program's own words.
+                      const said = run.errors.filter((text) => text.trim() !== '').pop();
+                      const caption = figure.querySelector('figcaption');
+                      caption.textContent += said === undefined
+                        ? ` The lesson ended with exit status ${code}.`
+                        : ` The lesson ended with exit status ${code}, after "${said.trim()}".`;
+                    }
                     fetchTheRest();
                   });
       }
@@ -235,6 +251,7 @@ async function start() {
       }
     },
   });
+  run.errors ??= [];
   lesson = run;
   if (!touch) {
     screen.terminal.focus();
@@ -281,10 +298,17 @@ function treeBelow() {
   return figure.getBoundingClientRect().top >=
     document.getElementById('terminal').getBoundingClientRect().bottom - 1;
 }
-function placeTree() {
-  if (narrow.matches && excerpt.previousElementSibling !== figure) {
+// Where the tree cannot stand beside the terminal (a phone, a small
+// window), it comes right under it, before the lines that ran: after a key,
+// the terminal's prompt row, Continue and the tree are in view together.
+function placeTree(keyed = false) {
+  // Moved under the tree of a small window only after a key, so that the
+  // page does not move as it starts.
+  const below = narrow.matches || (treeBelow() && (keyed || excerpt.previousElementSibling ===
+                                                   figure));
+  if (below && excerpt.previousElementSibling !== figure) {
     figure.after(excerpt);
-  } else if (!narrow.matches && excerpt.parentElement !== runArea) {
+  } else if (!below && excerpt.parentElement !== runArea) {
     runArea.append(excerpt);
   }
   // The page's style sheet has chosen the words by the screen's width
@@ -302,8 +326,8 @@ function placeTree() {
 // Placed in the first frame, where the page is laid out anyway: as this
 // script runs, reading where the tree is would lay the page out then, in
 // the same long task as the script.
-requestAnimationFrame(placeTree);
-window.addEventListener('resize', placeTree);
+requestAnimationFrame(() => placeTree());
+window.addEventListener('resize', () => placeTree());
 
 // A lesson chosen further down the page runs where the learner can see it:
 // the run is scrolled to its top, so that the terminal, Continue and the

@@ -74,8 +74,11 @@ export function statementSaid(record, earlier) {
   // The search went down the tree before: a rotation, or a node taking
   // another's place, moves the nodes it met.
   const moved = record.moves.some((move) => move.move !== 'attach' && move.move !== 'recolor');
-  if (count > 0 && (moved || record.unchecked !== '')) {
-    caption += ' The numbers were counted on the tree before the moves.';
+  if (count > 0 && moved) {
+    caption += ' The search went down the tree before the moves: its steps number the ' +
+      'names it met there.';
+  } else if (count > 0 && record.unchecked !== '') {
+    caption += ' The search went down the tree before the statement.';
   }
   const note = noKeyMatched(record);
   return { caption: note === null ? caption : `${caption} ${note}`, changes };

@@ -32,6 +32,14 @@ const MAX_COLUMNS = 80;
 const ROWS = 20;
 const LARGEST_FONT = 15;
 const SMALLEST_FONT = 9;
+// A read-only console (the explorer's, Check yourself's) shows lines that
+// the page breaks between words to its columns: it needs fewer, and its
+// text stays legible on a phone.
+const READ_ONLY_COLUMNS = 44;
+const READ_ONLY_FONT = 12;
+// Every colour of text on the terminal's black at least 4.5:1: xterm.js's
+// own red, which the explorer's refusals are written in, is darker.
+const THEME = { red: '#ff6b6b', brightRed: '#ff8f8f' };
 // xterm.js's own choice of font, named here to measure it beforehand;
 // without its first name, courier-new, which no system's font has (Courier
 // New is written with a space): each name that matches no font costs the
@@ -51,13 +59,14 @@ function characterWidth(element) {
   return width;
 }
 
-// The font that shows MIN_COLUMNS in the element's width, by the width of a
+// The font that shows least.columns (for the lesson, MIN_COLUMNS) in the
+// element's width, down to least.font at the smallest, by the width of a
 // character at the largest font (which grows with the font).
-function fittingFont(element, width) {
+function fittingFont(element, width, least = { columns: MIN_COLUMNS, font: SMALLEST_FONT }) {
   const style = getComputedStyle(element);
   const room = element.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
-  const size = Math.floor((LARGEST_FONT * room) / (width * MIN_COLUMNS));
-  return { size: Math.max(SMALLEST_FONT, Math.min(LARGEST_FONT, size)), room };
+  const size = Math.floor((LARGEST_FONT * room) / (width * least.columns));
+  return { size: Math.max(least.font, Math.min(LARGEST_FONT, size)), room };
 }
 
 // Hands the main thread back to the browser until the next task, so that a
@@ -99,12 +108,15 @@ export async function createConsole(element, keys, options = {}) {
   const { Terminal, FitAddon } = await loadWidget();
   await nextTask();
   const width = characterWidth(element);
-  const first = fittingFont(element, width);
+  const least = options.readOnly ? { columns: READ_ONLY_COLUMNS, font: READ_ONLY_FONT }
+    : { columns: MIN_COLUMNS, font: SMALLEST_FONT };
+  const first = fittingFont(element, width, least);
   const rows = options.rows || ROWS;
   const terminal = new Terminal({
-    cols: Math.max(MIN_COLUMNS, Math.min(MAX_COLUMNS,
-                                         Math.floor(first.room / (width * first.size / LARGEST_FONT)))),
-    rows, convertEol: true, fontFamily: FONT, fontSize: first.size,
+    cols: Math.max(least.columns, Math.min(MAX_COLUMNS,
+                                           Math.floor(first.room / (width * first.size /
+                                                                    LARGEST_FONT)))),
+    rows, convertEol: true, fontFamily: FONT, fontSize: first.size, theme: THEME,
     disableStdin: !!options.readOnly,
     // A console that takes keys runs the lesson, which clears the screen and
     // its scrollback before each listing, and each screen fits the rows: it
@@ -135,7 +147,7 @@ export async function createConsole(element, keys, options = {}) {
   // From the font that should fit, a step down corrects the rounding of the
   // cells: the page is laid out once or twice, not once for every size.
   function fitWidth() {
-    let size = fittingFont(element, width).size;
+    let size = fittingFont(element, width, least).size;
     let columns;
     for (;;) {
       if (terminal.options.fontSize !== size) {
@@ -148,7 +160,7 @@ export async function createConsole(element, keys, options = {}) {
         return;
       }
       columns = proposed.cols;
-      if (columns >= MIN_COLUMNS || size === SMALLEST_FONT) {
+      if (columns >= least.columns || size === least.font) {
         break;
       }
       size--;
@@ -163,14 +175,24 @@ export async function createConsole(element, keys, options = {}) {
   // "Press any key" on the page means any key: each one reaches the program
   // at once, as one character, so that one key ends one pause. Enter is the
   // line end; a key is echoed as typed, and ends its row as Enter does.
-  // Arrow and function keys arrive as escape sequences, Backspace as DEL:
-  // none is a character to hand over. The lesson reads one byte a pause, so
-  // a key beyond ASCII (several bytes in UTF-8) is handed over as its first.
+  // Arrow and function keys arrive as escape sequences: each is one key,
+  // handed over as its first byte (ESC) and echoed as a line end, so that
+  // an arrow key ends a pause as any other key. Backspace arrives as DEL,
+  // which takes back a key: it is none to hand over.
+  // The lesson reads one byte a pause, so a key beyond ASCII (several bytes
+  // in UTF-8) is handed over as its first.
   terminal.onData(function (data) {
-    if (!keys.accepting() || data.startsWith('\x1b')) {
+    if (!keys.accepting()) {
       return;
     }
-    for (const key of data) {
+    // Escape alone is the way out of the terminal, with Tab after it: it
+    // is not handed over.
+    if (data.startsWith('\x1b') && data.length > 1) {
+      terminal.write('\r\n');
+      keys.key(27);
+      return;
+    }
+    for (const key of data === '\x1b' ? '' : data) {
       if (key === '\r') {
         terminal.write('\r\n');
         keys.key(10);

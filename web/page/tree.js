@@ -10,8 +10,8 @@ import { nodesOf } from './tree-nodes.js';
 
 const SVG = 'http://www.w3.org/2000/svg';
 // The names' font (13 px, as page.css sets it): the boxes are as wide as
-// the longest name needs, at least `width` and at most `widest`; a longer
-// name is drawn cut, with an ellipsis, and whole in its tooltip, in the
+// the longest name that fits in `widest` needs, at least `width`; a longer
+// name is drawn cut to that width, with an ellipsis, and whole in its tooltip, in the
 // list for screen readers and while the figure has the focus. So one long
 // name cannot push the root out of view.
 const NAME_FONT = '13px system-ui, sans-serif';
@@ -42,9 +42,13 @@ function measured(text) {
   return widths.get(text);
 }
 
+// A name too long for the widest box is drawn cut whichever width the
+// boxes have: it does not widen the others' boxes, which stay as wide as
+// the names that fit need.
 function boxWidth(nodes) {
-  const widest = Math.max(0, ...Array.from(nodes.keys(), measured));
-  return Math.min(BOX.widest, Math.max(BOX.width, Math.ceil(widest) + BOX.padding));
+  const fitting = Array.from(nodes.keys(), measured)
+    .filter((width) => width + BOX.padding <= BOX.widest);
+  return Math.max(BOX.width, Math.ceil(Math.max(0, ...fitting)) + BOX.padding);
 }
 
 // The name as it fits in a box of that width: whole, or cut between
@@ -184,7 +188,8 @@ function update(group, placed, { box, order, change, current }) {
 // (glide: whether to); a rotation is seen as one movement.
 // marks.compared: the names the search compared, in order; marks.changes:
 // key -> 'inserted' or 'changed'; marks.current: the key of the node of the
-// move shown.
+// move shown; marks.way: the names of a way down, whose edges are drawn
+// as the search's.
 function draw(svg, nodes, where, marks, glide) {
   const { box, centres, width, height: tall } = where;
   setAttributeIfChanged(svg, 'viewBox', `0 0 ${width} ${tall}`);
@@ -195,8 +200,8 @@ function draw(svg, nodes, where, marks, glide) {
   if (!drawn || drawn.box !== box || svg.firstChild !== drawn.drawing) {
     // The first drawing, or boxes of another width: every node is made anew.
     drawn = { drawing: svgElement('g', {}), edges: svgElement('path', { class: 'edge' }),
-              box, groups: new Map() };
-    drawn.drawing.append(drawn.edges);
+              way: svgElement('path', { class: 'way' }), box, groups: new Map() };
+    drawn.drawing.append(drawn.edges, drawn.way);
     svg.replaceChildren(drawn.drawing);
     drawings.set(svg, drawn);
   }
@@ -217,6 +222,20 @@ function draw(svg, nodes, where, marks, glide) {
     }
   }
   setAttributeIfChanged(drawn.edges, 'd', edges);
+  // The edges the search took, from each name it compared to the next,
+  // drawn over the others: only where the next is a child of the one
+  // before on this very tree.
+  let way = '';
+  const taken = marks.way || [];
+  for (let i = 1; i < taken.length; i++) {
+    const placed = nodes.get(taken[i]);
+    if (placed && placed.parent !== null && placed.parent.key === taken[i - 1]) {
+      const from = centres.get(taken[i - 1]);
+      const to = centres.get(taken[i]);
+      way += `M${from.x} ${from.y}L${to.x} ${to.y}`;
+    }
+  }
+  setAttributeIfChanged(drawn.way, 'd', way === '' ? null : way);
   for (const [key, group] of drawn.groups) {
     if (!nodes.has(key)) {
       group.remove();
@@ -313,6 +332,8 @@ const resized = new ResizeObserver(function (entries) {
 function offerFocus(scroller, width) {
   const scrolls = width > (scrollerWidths.get(scroller) ?? scroller.clientWidth);
   const cut = scroller.querySelector('g.node[data-cut]') !== null;
+  // A tree wider than its figure says so, over it, where it is seen.
+  setAttributeIfChanged(scroller, 'data-scrolls', scrolls ? '' : null);
   if (scrolls || cut) {
     scroller.tabIndex = 0;
     scroller.setAttribute('role', 'region');
@@ -365,7 +386,8 @@ export function shapeSaid(size, levels) {
 // marks.changes: key -> 'inserted' or 'changed', ringed; marks.current: the
 // key of the node of the move shown, ringed apart; marks.caption: the
 // caption (by default the tree's shape, after marks.lead if given);
-// marks.focus: the key of the node to keep in view.
+// marks.focus: the key of the node to keep in view; marks.way: the names
+// of the search's way down so far, its edges drawn bold.
 // Returns the caption.
 export function showTree(figure, tree, drawn, marks = {}) {
   const svg = figure.querySelector('svg');

@@ -284,7 +284,7 @@ set(uplot_dir ${npm_dir}/node_modules/uplot/dist)
 # minified it is a third of the bytes that the browser fetches and parses as
 # the section opens.
 foreach(source ${web_page}/cost.js ${web_page}/cost-worker.js ${web_page}/cost.css
-        ${uplot_dir}/uPlot.esm.js ${uplot_dir}/uPlot.min.css)
+        ${web_page}/cost-section.html ${uplot_dir}/uPlot.esm.js ${uplot_dir}/uPlot.min.css)
     get_filename_component(file ${source} NAME)
     add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/cost/${file}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${MAP_LESSON_WEB_DIR}/cost

@@ -221,7 +221,8 @@ def test_the_section_measures_draws_and_offers_the_csv(browser, page_url, native
         long_tasks = open_section(page, 10000)
         assert [task for task in long_tasks if task > 50] == [], long_tasks
         loaded = resources(page)
-        for part in ("/cost/cost.js", "/cost/uPlot.esm.js", "/cost/cost.css"):
+        for part in ("/cost/cost.js", "/cost/cost-section.html", "/cost/uPlot.esm.js",
+                     "/cost/cost.css"):
             assert [name for name in loaded if name.endswith(part)], (part, loaded)
         assert drawn(page) == [True, True, True]
 

@@ -31,11 +31,9 @@ const BOUND = '#241f31';
 // The page's figures are in English, whatever language the browser reports.
 const LOCALE = 'en-US';
 
-const upTo = document.getElementById('cost-up-to');
-const status = document.getElementById('cost-status');
-const tableBody = document.querySelector('#cost-table tbody');
-const download = document.getElementById('cost-download');
-const conclusion = document.getElementById('cost-conclusion');
+// The section's plots, table and notes (cost-section.html), which the
+// page's first load leaves out, asked for at once, with the styles below.
+const sectionAsked = fetch(new URL('./cost-section.html', import.meta.url));
 
 // The section's own style and the chart's, fetched with it.
 for (const file of ['./uPlot.min.css', './cost.css']) {
@@ -44,6 +42,18 @@ for (const file of ['./uPlot.min.css', './cost.css']) {
   link.href = new URL(file, import.meta.url).href;
   document.head.append(link);
 }
+
+const upTo = document.getElementById('cost-up-to');
+const status = document.getElementById('cost-status');
+const section = await sectionAsked;
+if (!section.ok) {
+  throw new Error(`the server did not send cost-section.html (HTTP ${section.status})`);
+}
+// Under the status, before anything below looks for what it holds.
+status.insertAdjacentHTML('afterend', await section.text());
+const tableBody = document.querySelector('#cost-table tbody');
+const download = document.getElementById('cost-download');
+const conclusion = document.getElementById('cost-conclusion');
 
 // The figures, thousands marked: counts whole, means to three significant
 // digits (14.6, 11.2, 2,750). The first number format a page makes loads the

@@ -184,12 +184,25 @@ std::string answerOf(const Statement& statement, std::ostream& out)
     case Action::displayRoster:
         displayRoster(out);
         return "";
+    case Action::iteratorSet:
+    case Action::iteratorRead:
+    case Action::iteratorGradeAssign:
+    case Action::iteratorCompare:
+    case Action::iteratorErase:
+        return runIteratorStatement(statement);
     case Action::help:
+        // The iterators' forms come after the map's, before help and quit.
         for (const Form& form : statementForms) {
+            if (form.action == Action::help) {
+                for (const char* iteratorForm : iteratorForms) {
+                    out << iteratorForm << '\n';
+                }
+            }
             out << form.text << '\n';
         }
         out << "moves: after a statement that attaches or removes a node, how the tree "
-               "rebalanced\n";
+               "rebalanced\n"
+               "walked: after a statement that moves an iterator, its hops along the tree\n";
         return "";
     case Action::quit:
     case Action::blank:
@@ -210,10 +223,18 @@ bool namesAGrade(Action action)
     case Action::emplace:
     case Action::tryEmplace:
     case Action::atAssign:
+    case Action::iteratorGradeAssign:
         return true;
     default:
         return false;
     }
+}
+
+// Whether the statement may remove a node: by its name, or by an iterator.
+bool erases(const Statement& statement)
+{
+    return statement.action == Action::erase || statement.action == Action::iteratorErase
+        || (statement.action == Action::iteratorSet && statement.source == Source::erase);
 }
 
 bool holds(const Tree& tree, const std::string& name)
@@ -230,11 +251,11 @@ void recordInterest(StatementRecord& record)
     const Statement& statement = record.statement;
     Role role = Role::none;
     std::string node;
-    if (statement.action == Action::erase && record.changed && record.beforeRead) {
+    if (erases(statement) && record.changed && record.beforeRead) {
         bool leaf = false;
         node = heirOf(record.before, statement.name, leaf);
         role = leaf ? Role::parent : Role::heir;
-    } else if (statement.action != Action::erase) {
+    } else if (!erases(statement)) {
         node = statement.name;
         role = record.changed ? Role::inserted : Role::found;
     }
@@ -248,8 +269,8 @@ void recordInterest(StatementRecord& record)
     }
 }
 
-// Why the line is refused, or "": a line not understood, or a new name for
-// a full roster.
+// Why the line is refused, or "": a line not understood, a new name for a
+// full roster, or an iterator statement that C++ does not define.
 Refusal refusalOf(const std::string& line, const Statement& statement)
 {
     if (line.size() > maxLineBytes) {
@@ -268,7 +289,8 @@ Refusal refusalOf(const std::string& line, const Statement& statement)
             "the roster is full (" + std::to_string(maxEntries) + " entries); nothing was inserted",
             false, 0};
     }
-    return {};
+    // An iterator used where C++ leaves it undefined runs nothing either.
+    return {iteratorRefusal(statement), false, 0};
 }
 
 } // namespace
@@ -277,6 +299,7 @@ StatementRecord runStatement(const std::string& line)
 {
     StatementRecord record;
     record.line = line;
+    ++linesRead;
     // A line too long is refused whole, unread.
     if (line.size() <= maxLineBytes) {
         record.statement = readStatement(line);
@@ -295,10 +318,30 @@ StatementRecord runStatement(const std::string& line)
     // The tree before is read only for a statement that may attach or
     // remove a node.
     const std::size_t sizeBefore = roster.size();
-    const bool mayChangeTree
-        = insertsAMissingName(statement.action) || statement.action == Action::erase;
-    record.beforeRead = runs && mayChangeTree && readRosterTree(record.before).empty();
+    const bool mayChangeTree = insertsAMissingName(statement.action) || erases(statement);
+    std::string beforeError = "not read";
+    if (runs && mayChangeTree) {
+        beforeError = readRosterTree(record.before);
+        record.beforeRead = beforeError.empty();
+    }
+    // An iterator moves on the tree as it is: read before it moves, as the
+    // tree before an erase is.
+    Tree walkTree;
+    const bool walks = runs && walksTheTree(statement);
+    if (walks && !mayChangeTree) {
+        beforeError = readRosterTree(walkTree);
+    }
     if (runs) {
+        invalidateIterators(statement);
+        // erase(it) removes the node that the iterator points to: its name
+        // is the one whose node goes, as for erase("Name").
+        if (erases(statement) && statement.action != Action::erase) {
+            const LearnerIterator* from = nullptr;
+            for (const LearnerIterator& iterator : learnerIterators) {
+                from = iterator.name == statement.from ? &iterator : from;
+            }
+            record.statement.name = from->position->first;
+        }
         std::ostringstream shows;
         recordBeingMade = &record;
         record.answer = answerOf(statement, shows);
@@ -306,10 +349,14 @@ StatementRecord runStatement(const std::string& line)
         record.shows = shows.str();
     }
     recordAfter(record);
+    if (walks) {
+        recordWalk(record, mayChangeTree ? record.before : walkTree, beforeError);
+    }
     if (runs) {
         recordMoves(record, sizeBefore);
         recordInterest(record);
     }
+    record.iterators = shownIterators();
     return record;
 }
 
@@ -317,7 +364,7 @@ void recordMoves(StatementRecord& record, std::size_t sizeBefore)
 {
     const Statement& statement = record.statement;
     const bool attached = insertsAMissingName(statement.action) && roster.size() == sizeBefore + 1;
-    const bool removed = statement.action == Action::erase && roster.size() + 1 == sizeBefore;
+    const bool removed = erases(statement) && roster.size() + 1 == sizeBefore;
     if (!attached && !removed) {
         return;
     }
@@ -335,6 +382,41 @@ void recordMoves(StatementRecord& record, std::size_t sizeBefore)
         record.moves.clear();
     }
 }
+
+namespace {
+
+std::string counted(std::size_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The hops, or for displayRoster how many, over how many edges: each edge
+// is gone down once and up once by a walk through the whole tree.
+void printWalk(const StatementRecord& record, std::ostream& out)
+{
+    if (!record.walks) {
+        return;
+    }
+    if (!record.walkUnchecked.empty()) {
+        out << "walked not shown: " << record.walkUnchecked << '\n';
+        return;
+    }
+    if (record.statement.action == Action::displayRoster) {
+        const auto alongEdges = std::count_if(
+            record.walked.begin(), record.walked.end(), [](const Hop& hop) { return !hop.toEnd; });
+        out << "walked: " << counted(record.walkedEntries, "entry", "entries") << " in name order, "
+            << counted(static_cast<std::size_t>(alongEdges), "hop", "hops") << " along the tree's "
+            << counted(record.treeEdges, "edge", "edges") << '\n';
+        return;
+    }
+    out << "walked: ";
+    for (std::size_t i = 0; i < record.walked.size(); ++i) {
+        out << (i == 0 ? "" : "; ") << hopText(record.walked[i]);
+    }
+    out << '\n';
+}
+
+} // namespace
 
 void printRecord(const StatementRecord& record, std::ostream& out, std::ostream& errors)
 {
@@ -354,6 +436,7 @@ void printRecord(const StatementRecord& record, std::ostream& out, std::ostream&
         }
         out << '\n';
     }
+    printWalk(record, out);
     if (!record.changed) {
         return;
     }

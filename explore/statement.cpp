@@ -33,6 +33,30 @@ const std::vector<Form> statementForms{
     {"quit", Action::quit},
 };
 
+const std::vector<const char*> iteratorForms{
+    R"(auto it = roster.find("Name");)",
+    R"(it = roster.begin();)",
+    R"(it = roster.end();)",
+    R"(it = roster.lower_bound("Name");)",
+    R"(it = roster.upper_bound("Name");)",
+    R"(it = jt;)",
+    R"(++it;)",
+    R"(it++;)",
+    R"(--it;)",
+    R"(it--;)",
+    R"(it = std::next(it);)",
+    R"(it = std::prev(it);)",
+    R"(it->first;)",
+    R"(it->second;)",
+    R"((*it).first;)",
+    R"(*it;)",
+    R"(it->second = 'G';)",
+    R"(it == roster.end();)",
+    R"(it != jt;)",
+    R"(roster.erase(it);)",
+    R"(it = roster.erase(it);)",
+};
+
 namespace {
 
 // A word is a C++ identifier, a mark one of the punctuation characters the
@@ -527,6 +551,249 @@ Refusal whyNoFormFits(const std::string& line, const std::vector<std::vector<Tok
     return {expectedOf(expected), token.at};
 }
 
+// The iterator statements. Their operators are two marks that touch, such
+// as `++` and `->`, which the tokens keep apart: here they are one token.
+std::vector<Token> withOperators(const std::vector<Token>& tokens)
+{
+    const std::vector<std::string> pairs{"++", "--", "->", "::", "==", "!="};
+    std::vector<Token> joined;
+    for (const Token& token : tokens) {
+        if (!joined.empty() && token.kind == TokenKind::mark
+            && joined.back().kind == TokenKind::mark
+            && token.at == joined.back().at + joined.back().text.size()
+            && contains(pairs, joined.back().text + token.text)) {
+            joined.back().text += token.text;
+        } else {
+            joined.push_back(token);
+        }
+    }
+    return joined;
+}
+
+// The tokens from `pos` on, read against a pattern of words and marks; a
+// word of the pattern that is "ID" takes an iterator's name, "NAME" a name
+// in double quotes and "GRADE" a grade in single quotes.
+struct Reading {
+    const std::vector<Token>& tokens;
+    std::size_t pos;
+    std::vector<std::string> taken; // the names and the grade taken, in order
+};
+
+bool isIteratorName(const Token& token)
+{
+    return token.kind == TokenKind::word && whyNotAnIteratorName(token.text).empty();
+}
+
+bool take(Reading& reading, const std::vector<std::string>& pattern)
+{
+    Reading tried = reading;
+    for (const std::string& part : pattern) {
+        if (tried.pos >= tried.tokens.size()) {
+            return false;
+        }
+        const Token& token = tried.tokens[tried.pos];
+        const bool fitting = part == "ID" ? isIteratorName(token)
+            : part == "NAME"              ? token.kind == TokenKind::name
+            : part == "GRADE"
+            ? token.kind == TokenKind::grade
+            : token.kind != TokenKind::name && token.kind != TokenKind::grade && token.text == part;
+        if (!fitting) {
+            return false;
+        }
+        if (part == "ID" || part == "NAME" || part == "GRADE") {
+            tried.taken.push_back(token.text);
+        }
+        ++tried.pos;
+    }
+    reading.pos = tried.pos;
+    reading.taken = tried.taken;
+    return true;
+}
+
+// Where an iterator is set from, read into the statement: one of the map's
+// members that give an iterator, std::next or std::prev of an iterator, or
+// an iterator by its name.
+bool takeSource(Reading& reading, Statement& statement)
+{
+    struct SourceForm {
+        std::vector<std::string> pattern;
+        Source source;
+    };
+    const std::vector<SourceForm> forms{
+        {{"roster", ".", "begin", "(", ")"}, Source::begin},
+        {{"roster", ".", "end", "(", ")"}, Source::end},
+        {{"roster", ".", "find", "(", "NAME", ")"}, Source::find},
+        {{"roster", ".", "lower_bound", "(", "NAME", ")"}, Source::lowerBound},
+        {{"roster", ".", "upper_bound", "(", "NAME", ")"}, Source::upperBound},
+        {{"roster", ".", "erase", "(", "ID", ")"}, Source::erase},
+        {{"std", "::", "next", "(", "ID", ")"}, Source::next},
+        {{"std", "::", "prev", "(", "ID", ")"}, Source::prev},
+        {{"ID"}, Source::copy},
+    };
+    const std::size_t taken = reading.taken.size();
+    for (const SourceForm& form : forms) {
+        if (take(reading, form.pattern)) {
+            statement.source = form.source;
+            const std::string& value = reading.taken[taken];
+            if (form.source == Source::find || form.source == Source::lowerBound
+                || form.source == Source::upperBound) {
+                statement.name = value;
+            } else if (form.source != Source::begin && form.source != Source::end) {
+                statement.from = value;
+            }
+            if (form.source == Source::next || form.source == Source::prev) {
+                statement.written = form.source == Source::next ? "std::next" : "std::prev";
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+bool takeOperand(Reading& reading, Operand& operand)
+{
+    if (take(reading, {"roster", ".", "begin", "(", ")"})) {
+        operand = {Source::begin, ""};
+    } else if (take(reading, {"roster", ".", "end", "(", ")"})) {
+        operand = {Source::end, ""};
+    } else if (take(reading, {"ID"})) {
+        operand = {Source::copy, reading.taken.back()};
+    } else {
+        return false;
+    }
+    return true;
+}
+
+const char* const sourcesExpected
+    = "an iterator: roster.begin(), roster.end(), roster.find(\"Name\"), "
+      "roster.lower_bound(\"Name\"), roster.upper_bound(\"Name\"), roster.erase(it), "
+      "std::next(it), std::prev(it) or another iterator";
+
+// The iterator statement that the tokens make; nullopt when they make none,
+// or a refusal when they start one (`auto`, or an iterator and `=`) and go
+// wrong.
+std::optional<Statement> readIteratorStatement(
+    const std::vector<Token>& lineTokens, Refusal& refusal, bool& refused)
+{
+    const std::vector<Token> tokens = withOperators(lineTokens);
+    Statement statement;
+    statement.action = Action::iteratorSet;
+    Reading reading{tokens, 0, {}};
+    const auto whole = [&reading, &tokens]() { return reading.pos == tokens.size(); };
+    const auto refuse = [&refusal, &refused, &tokens](
+                            std::size_t at, const std::string& reason) -> std::optional<Statement> {
+        refused = true;
+        refusal = {reason, at < tokens.size() ? tokens[at].at : tokens.back().at + 1};
+        return std::nullopt;
+    };
+    if (tokens.front().kind == TokenKind::word && tokens.front().text == "auto") {
+        if (tokens.size() < 2 || tokens[1].kind != TokenKind::word) {
+            return refuse(1, "expected the iterator's name after `auto`");
+        }
+        const std::string why = whyNotAnIteratorName(tokens[1].text);
+        if (!why.empty()) {
+            return refuse(1, why);
+        }
+        reading.pos = 2;
+        if (!take(reading, {"="})) {
+            return refuse(2, "expected `=`: an iterator is declared as auto it = roster.begin();");
+        }
+        statement.iterator = tokens[1].text;
+        statement.declares = true;
+        if (!takeSource(reading, statement) || !whole()) {
+            return refuse(reading.pos, std::string("expected ") + sourcesExpected);
+        }
+        return statement;
+    }
+    // it = ...; with one `=`, not `==`.
+    if (take(reading, {"ID", "="})) {
+        statement.iterator = reading.taken[0];
+        if (!takeSource(reading, statement) || !whole()) {
+            return refuse(reading.pos, std::string("expected ") + sourcesExpected);
+        }
+        return statement;
+    }
+    // ++it; it++; --it; it--;
+    for (const char* step : {"++", "--"}) {
+        reading.pos = 0;
+        reading.taken.clear();
+        if ((take(reading, {step, "ID"}) || take(reading, {"ID", step})) && whole()) {
+            statement.iterator = reading.taken[0];
+            statement.from = statement.iterator;
+            statement.written = step;
+            statement.source = statement.written == "++" ? Source::next : Source::prev;
+            return statement;
+        }
+    }
+    // it->first; (*it).second; *it; it->second = 'G';
+    struct ReadForm {
+        std::vector<std::string> pattern;
+        Member member;
+        const char* written;
+    };
+    const std::vector<ReadForm> reads{
+        {{"ID", "->", "first"}, Member::key, "->"},
+        {{"ID", "->", "second"}, Member::grade, "->"},
+        {{"(", "*", "ID", ")", ".", "first"}, Member::key, "*"},
+        {{"(", "*", "ID", ")", ".", "second"}, Member::grade, "*"},
+        {{"*", "ID"}, Member::entry, "*"},
+    };
+    for (const ReadForm& form : reads) {
+        reading.pos = 0;
+        reading.taken.clear();
+        if (!take(reading, form.pattern)) {
+            continue;
+        }
+        statement.action = Action::iteratorRead;
+        statement.iterator = reading.taken[0];
+        statement.member = form.member;
+        statement.written = form.written;
+        if (form.member == Member::grade && take(reading, {"=", "GRADE"})) {
+            statement.action = Action::iteratorGradeAssign;
+            statement.grade = reading.taken[1][0];
+        }
+        if (whole()) {
+            return statement;
+        }
+    }
+    // it == roster.end(); it != jt; and the like.
+    reading.pos = 0;
+    reading.taken.clear();
+    if (takeOperand(reading, statement.left) && reading.pos < tokens.size()
+        && (tokens[reading.pos].text == "==" || tokens[reading.pos].text == "!=")) {
+        statement.equal = tokens[reading.pos].text == "==";
+        ++reading.pos;
+        if (takeOperand(reading, statement.right) && whole()) {
+            statement.action = Action::iteratorCompare;
+            return statement;
+        }
+    }
+    // roster.erase(it);
+    reading.pos = 0;
+    reading.taken.clear();
+    if (take(reading, {"roster", ".", "erase", "(", "ID", ")"}) && whole()) {
+        statement.action = Action::iteratorErase;
+        statement.from = reading.taken[0];
+        return statement;
+    }
+    return std::nullopt;
+}
+
+Statement statementOf(Action action)
+{
+    Statement statement;
+    statement.action = action;
+    return statement;
+}
+
+Statement notUnderstood(const Refusal& refusal)
+{
+    Statement statement;
+    statement.reason = refusal.reason;
+    statement.at = refusal.at;
+    return statement;
+}
+
 } // namespace
 
 Statement readStatement(const std::string& line)
@@ -535,10 +802,19 @@ Statement readStatement(const std::string& line)
     Refusal refusal;
     std::size_t commentAt = 0;
     if (!readTokens(line, tokens, refusal, commentAt)) {
-        return {Action::notUnderstood, "", '\0', refusal.reason, refusal.at};
+        return notUnderstood(refusal);
     }
     if (tokens.empty()) {
-        return {Action::blank, "", '\0', "", 0};
+        return statementOf(Action::blank);
+    }
+    bool refused = false;
+    std::optional<Statement> iteratorStatement = readIteratorStatement(tokens, refusal, refused);
+    if (refused) {
+        return notUnderstood(refusal);
+    }
+    if (iteratorStatement) {
+        iteratorStatement->commentAt = commentAt;
+        return *iteratorStatement;
     }
     std::vector<std::vector<Token>> forms;
     std::vector<Action> actions;
@@ -552,7 +828,8 @@ Statement readStatement(const std::string& line)
         if (forms[i].size() != tokens.size() || fittingTokens(tokens, forms[i]) != tokens.size()) {
             continue;
         }
-        Statement statement{actions[i], "", '\0', "", 0, commentAt};
+        Statement statement = statementOf(actions[i]);
+        statement.commentAt = commentAt;
         for (const Token& token : tokens) {
             if (token.kind == TokenKind::name) {
                 statement.name = token.text;
@@ -563,7 +840,7 @@ Statement readStatement(const std::string& line)
         return statement;
     }
     refusal = whyNoFormFits(line, forms, tokens);
-    return {Action::notUnderstood, "", '\0', refusal.reason, refusal.at};
+    return notUnderstood(refusal);
 }
 
 bool insertsAMissingName(Action action)
@@ -579,4 +856,45 @@ bool insertsAMissingName(Action action)
     default:
         return false;
     }
+}
+
+std::string whyNotAnIteratorName(const std::string& word)
+{
+    // C++'s keywords, C++20's among them, and the words that spell its operators.
+    static const std::vector<std::string> keywords{"alignas", "alignof", "and", "and_eq", "asm",
+        "auto", "bitand", "bitor", "bool", "break", "case", "catch", "char", "char8_t", "char16_t",
+        "char32_t", "class", "compl", "concept", "const", "consteval", "constexpr", "constinit",
+        "const_cast", "continue", "co_await", "co_return", "co_yield", "decltype", "default",
+        "delete", "do", "double", "dynamic_cast", "else", "enum", "explicit", "export", "extern",
+        "false", "float", "for", "friend", "goto", "if", "inline", "int", "long", "mutable",
+        "namespace", "new", "noexcept", "not", "not_eq", "nullptr", "operator", "or", "or_eq",
+        "private", "protected", "public", "register", "reinterpret_cast", "requires", "return",
+        "short", "signed", "sizeof", "static", "static_assert", "static_cast", "struct", "switch",
+        "template", "this", "thread_local", "throw", "true", "try", "typedef", "typeid", "typename",
+        "union", "unsigned", "using", "virtual", "void", "volatile", "wchar_t", "while", "xor",
+        "xor_eq"};
+    // The map and map-explore's own words; the names that the session's
+    // program (--cpp) gives its type and its helpers; and the macros of its
+    // headers that look like names, which would stand in for the iterator's.
+    static const std::vector<std::string> used{"roster", "Roster", "displayRoster", "std", "main",
+        "help", "quit", "exit", "nameLiteral", "gradeLiteral", "entryLiteral", "printGrade",
+        "printCount", "printBool", "printPosition", "printInserted", "printOutOfRange", "printHelp",
+        "printName", "printEntry", "errno", "stdin", "stdout", "stderr", "offsetof", "assert"};
+    if (contains(keywords, word)) {
+        return "`" + word + "` is a C++ keyword: an iterator needs a name of its own";
+    }
+    if (contains(used, word)) {
+        return "`" + word + "` is a name in use already: an iterator needs a name of its own";
+    }
+    const bool capitals = std::none_of(
+        word.begin(), word.end(), [](char byte) { return byte >= 'a' && byte <= 'z'; });
+    if (word.find("__") != std::string::npos
+        || (word.size() > 1 && word[0] == '_' && word[1] >= 'A' && word[1] <= 'Z')) {
+        return "`" + word
+            + "`: names with `__`, or `_` and a capital, belong to the compiler and its library";
+    }
+    if (capitals) {
+        return "`" + word + "`: a name in capitals alone is how the headers name their macros";
+    }
+    return "";
 }

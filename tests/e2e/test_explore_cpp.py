@@ -17,8 +17,9 @@ COMPILERS = {
     "clang++": (["clang++"], "libstdc++"),
     "clang++ -stdlib=libc++": (["clang++", "-stdlib=libc++"], "libc++"),
 }
-# Lines that come from map-explore's comparator, which a plain map has not.
-NOTED = (b"compared with ", b"moves: ", b"moves not shown: ")
+# Lines that come from map-explore's comparator and its tree reader, which a
+# plain map has not.
+NOTED = (b"compared with ", b"moves: ", b"moves not shown: ", b"walked: ", b"walked not shown: ")
 
 
 def answers(output):

@@ -269,8 +269,9 @@ def test_help_at_a_terminal_names_the_keys_after_the_forms(screen):
     terminal.keys.type("help")
     terminal.keys.press("Enter")
     terminal.keys.wait_for_end([
-        "displayRoster();", "help", "quit",
+        "roster.erase(it);", "it = roster.erase(it);", "help", "quit",
         "moves: after a statement that attaches or removes a node, how the tree rebalanced",
+        "walked: after a statement that moves an iterator, its hops along the tree",
         "Keys: Left, Right, Home, End, Ctrl-A, Ctrl-E, Backspace, Delete, Ctrl-K,",
         "Ctrl-U and Ctrl-W edit the line; Up and Down go through earlier lines; Ctrl-R",
         "searches them, and Ctrl-G gives the line back; Tab completes a statement or a",

@@ -336,11 +336,7 @@ StatementRecord runStatement(const std::string& line)
         // erase(it) removes the node that the iterator points to: its name
         // is the one whose node goes, as for erase("Name").
         if (erases(statement) && statement.action != Action::erase) {
-            const LearnerIterator* from = nullptr;
-            for (const LearnerIterator& iterator : learnerIterators) {
-                from = iterator.name == statement.from ? &iterator : from;
-            }
-            record.statement.name = from->position->first;
+            record.statement.name = erasedKey(statement);
         }
         std::ostringstream shows;
         recordBeingMade = &record;

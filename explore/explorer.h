@@ -152,6 +152,9 @@ std::string iteratorRefusal(const Statement& statement);
 // erases mark every other iterator to the erased node invalid.
 std::string runIteratorStatement(const Statement& statement);
 
+// The name of the node that roster.erase(it) removes: the entry of `it`.
+std::string erasedKey(const Statement& statement);
+
 // Before roster.erase("Name") or roster.clear() runs: marks the iterators
 // that it invalidates.
 void invalidateIterators(const Statement& statement);

@@ -97,16 +97,37 @@ std::string onTheBegin(const LearnerIterator& iterator, const std::string& what)
         + " on roster.begin() is undefined behaviour";
 }
 
+// Where the statement starts from: the iterator named, or roster.begin()
+// or roster.end() for std::next(roster.begin()) and std::prev(roster.end()).
+Roster::iterator fromPosition(const Statement& statement)
+{
+    if (!statement.from.empty()) {
+        return positionOf(*iteratorNamed(statement.from));
+    }
+    return statement.fromMember == Source::begin ? roster.begin() : roster.end();
+}
+
 // Why the iterator that a statement starts from (++, --, std::next,
 // std::prev, an erase) cannot be used for it, or "".
 std::string whyNotFrom(const Statement& statement, Source source)
 {
-    const std::string why = whyNotUsable(statement.from);
+    const std::string written = statement.written.empty() ? "" : "`" + statement.written + "`";
+    if (statement.from.empty()) {
+        // std::next(roster.begin()) on an empty roster is std::next of its end.
+        const auto position = fromPosition(statement);
+        if (source == Source::next && position == roster.end()) {
+            return "in C++ " + written + " on roster.end() is undefined behaviour";
+        }
+        if (source == Source::prev && position == roster.begin()) {
+            return "in C++ " + written + " on roster.begin() is undefined behaviour";
+        }
+        return "";
+    }
+    std::string why = whyNotUsable(statement.from);
     if (!why.empty()) {
         return why;
     }
     const LearnerIterator& from = *iteratorNamed(statement.from);
-    const std::string written = statement.written.empty() ? "" : "`" + statement.written + "`";
     if (source == Source::next && from.atEnd) {
         return onTheEnd(from, written);
     }
@@ -146,15 +167,20 @@ Roster::iterator operandPosition(const Operand& operand)
     }
 }
 
+void markInvalid(LearnerIterator& iterator, const std::string& cause)
+{
+    iterator.valid = false;
+    iterator.invalidatedBy = cause;
+    iterator.invalidatedOn = linesRead;
+}
+
 // Erasing a node invalidates every iterator to it, and only those: the
 // other nodes stay where they are in memory, however the tree rebalances.
-void invalidateAt(const std::string& key, const std::string& by)
+void invalidateAt(const std::string& key)
 {
     for (LearnerIterator& iterator : learnerIterators) {
         if (iterator.valid && !iterator.atEnd && iterator.position->first == key) {
-            iterator.valid = false;
-            iterator.invalidatedBy = by;
-            iterator.invalidatedOn = linesRead;
+            markInvalid(iterator, "the erase of " + nameLiteral(key));
         }
     }
 }
@@ -163,9 +189,9 @@ void invalidateAt(const std::string& key, const std::string& by)
 // handed back.
 Roster::iterator eraseAt(const std::string& fromName)
 {
-    const Roster::iterator position = positionOf(*iteratorNamed(fromName));
+    const auto position = positionOf(*iteratorNamed(fromName));
     const std::string key = position->first;
-    invalidateAt(key, "the erase of " + nameLiteral(key));
+    invalidateAt(key);
     return roster.erase(position);
 }
 
@@ -187,9 +213,9 @@ Roster::iterator sourcePosition(const Statement& statement)
     case Source::copy:
         return positionOf(*iteratorNamed(statement.from));
     case Source::next:
-        return std::next(positionOf(*iteratorNamed(statement.from)));
+        return std::next(fromPosition(statement));
     case Source::prev:
-        return std::prev(positionOf(*iteratorNamed(statement.from)));
+        return std::prev(fromPosition(statement));
     case Source::erase:
         return eraseAt(statement.from);
     case Source::none:
@@ -213,34 +239,34 @@ int indexOf(const Tree& tree, const std::string& key)
     return -1;
 }
 
-void hopTo(const Tree& tree, int& at, int to, HopDirection direction, std::vector<Hop>& hops)
+void hopTo(const Tree& tree, int& place, int target, HopDirection direction, std::vector<Hop>& hops)
 {
-    at = to;
-    hops.push_back({direction, nodeAt(tree, to).key, false});
+    place = target;
+    hops.push_back({direction, nodeAt(tree, target).key, false});
 }
 
 // ++ on a node: down to its right child and then down left as far as the
 // tree goes; or, with no right child, up until it comes up from a left
-// child. Up from the root is roster.end() (at -1).
-void stepForward(const Tree& tree, int& at, std::vector<Hop>& hops)
+// child. Up from the root is roster.end() (place -1).
+void stepForward(const Tree& tree, int& place, std::vector<Hop>& hops)
 {
-    const int right = nodeAt(tree, at).right;
+    const int right = nodeAt(tree, place).right;
     if (right >= 0) {
-        hopTo(tree, at, right, HopDirection::downRight, hops);
-        while (nodeAt(tree, at).left >= 0) {
-            hopTo(tree, at, nodeAt(tree, at).left, HopDirection::downLeft, hops);
+        hopTo(tree, place, right, HopDirection::downRight, hops);
+        while (nodeAt(tree, place).left >= 0) {
+            hopTo(tree, place, nodeAt(tree, place).left, HopDirection::downLeft, hops);
         }
         return;
     }
     while (true) {
-        const int parent = nodeAt(tree, at).parent;
+        const int parent = nodeAt(tree, place).parent;
         if (parent < 0) {
-            at = -1;
+            place = -1;
             hops.push_back({HopDirection::up, "", true});
             return;
         }
-        const bool fromLeft = nodeAt(tree, parent).left == at;
-        hopTo(tree, at, parent, HopDirection::up, hops);
+        const bool fromLeft = nodeAt(tree, parent).left == place;
+        hopTo(tree, place, parent, HopDirection::up, hops);
         if (fromLeft) {
             return;
         }
@@ -249,29 +275,29 @@ void stepForward(const Tree& tree, int& at, std::vector<Hop>& hops)
 
 // -- is ++ mirrored; from roster.end() it goes down to the root and then
 // down right as far as the tree goes, to the last entry.
-void stepBack(const Tree& tree, int& at, std::vector<Hop>& hops)
+void stepBack(const Tree& tree, int& place, std::vector<Hop>& hops)
 {
-    if (at < 0) {
-        hopTo(tree, at, tree.root, HopDirection::downLeft, hops);
-    } else if (nodeAt(tree, at).left >= 0) {
-        hopTo(tree, at, nodeAt(tree, at).left, HopDirection::downLeft, hops);
+    if (place < 0) {
+        hopTo(tree, place, tree.root, HopDirection::downLeft, hops);
+    } else if (nodeAt(tree, place).left >= 0) {
+        hopTo(tree, place, nodeAt(tree, place).left, HopDirection::downLeft, hops);
     } else {
         while (true) {
-            const int parent = nodeAt(tree, at).parent;
+            const int parent = nodeAt(tree, place).parent;
             if (parent < 0) {
                 // Before the first entry: -- on roster.begin(), refused before it runs.
-                at = -2;
+                place = -2;
                 return;
             }
-            const bool fromRight = nodeAt(tree, parent).right == at;
-            hopTo(tree, at, parent, HopDirection::up, hops);
+            const bool fromRight = nodeAt(tree, parent).right == place;
+            hopTo(tree, place, parent, HopDirection::up, hops);
             if (fromRight) {
                 return;
             }
         }
     }
-    while (nodeAt(tree, at).right >= 0) {
-        hopTo(tree, at, nodeAt(tree, at).right, HopDirection::downRight, hops);
+    while (nodeAt(tree, place).right >= 0) {
+        hopTo(tree, place, nodeAt(tree, place).right, HopDirection::downRight, hops);
     }
 }
 
@@ -280,24 +306,24 @@ void stepBack(const Tree& tree, int& at, std::vector<Hop>& hops)
 // visits it. False where the tree's walk and the map's part.
 bool walkWhole(const Tree& tree, StatementRecord& record)
 {
-    int at = tree.root;
-    if (at >= 0) {
-        while (nodeAt(tree, at).left >= 0) {
-            hopTo(tree, at, nodeAt(tree, at).left, HopDirection::downLeft, record.walked);
+    int place = tree.root;
+    if (place >= 0) {
+        while (nodeAt(tree, place).left >= 0) {
+            hopTo(tree, place, nodeAt(tree, place).left, HopDirection::downLeft, record.walked);
         }
     }
     auto real = roster.begin();
     for (std::size_t entries = 0;; ++entries) {
-        if (at < 0) {
+        if (place < 0) {
             record.walkedEntries = entries;
             return real == roster.end();
         }
-        if (real == roster.end() || real->first != nodeAt(tree, at).key
+        if (real == roster.end() || real->first != nodeAt(tree, place).key
             || entries >= tree.nodes.size()) {
             return false;
         }
         ++real;
-        stepForward(tree, at, record.walked);
+        stepForward(tree, place, record.walked);
     }
 }
 
@@ -327,7 +353,7 @@ std::string iteratorRefusal(const Statement& statement)
     }
     case Action::iteratorRead:
     case Action::iteratorGradeAssign: {
-        const std::string why = whyNotUsable(statement.iterator);
+        std::string why = whyNotUsable(statement.iterator);
         if (!why.empty()) {
             return why;
         }
@@ -348,12 +374,12 @@ std::string iteratorRefusal(const Statement& statement)
 std::string runIteratorStatement(const Statement& statement)
 {
     walkStart = {};
-    if (!statement.from.empty()) {
-        walkStart = placeOf(positionOf(*iteratorNamed(statement.from)));
+    if (!statement.from.empty() || statement.fromMember != Source::none) {
+        walkStart = placeOf(fromPosition(statement));
     }
     switch (statement.action) {
     case Action::iteratorSet: {
-        const Roster::iterator position = sourcePosition(statement);
+        const auto position = sourcePosition(statement);
         if (statement.declares) {
             learnerIterators.push_back({statement.iterator, roster.end(), true, true, 0, "", 0});
         }
@@ -362,7 +388,7 @@ std::string runIteratorStatement(const Statement& statement)
         return positionLiteral(position);
     }
     case Action::iteratorRead: {
-        const Roster::iterator position = positionOf(*iteratorNamed(statement.iterator));
+        const auto position = positionOf(*iteratorNamed(statement.iterator));
         if (statement.member == Member::key) {
             return nameLiteral(position->first);
         }
@@ -373,7 +399,7 @@ std::string runIteratorStatement(const Statement& statement)
     }
     case Action::iteratorGradeAssign: {
         // The grade is changed in the node itself: no search, no move.
-        const Roster::iterator position = positionOf(*iteratorNamed(statement.iterator));
+        const auto position = positionOf(*iteratorNamed(statement.iterator));
         return gradeLiteral(position->second = statement.grade);
     }
     case Action::iteratorCompare: {
@@ -383,7 +409,7 @@ std::string runIteratorStatement(const Statement& statement)
         return same == statement.equal ? "true" : "false";
     }
     case Action::iteratorErase: {
-        const Roster::iterator position = eraseAt(statement.from);
+        const auto position = eraseAt(statement.from);
         walkReached = placeOf(position);
         return positionLiteral(position);
     }
@@ -395,14 +421,12 @@ std::string runIteratorStatement(const Statement& statement)
 void invalidateIterators(const Statement& statement)
 {
     if (statement.action == Action::erase) {
-        invalidateAt(statement.name, "the erase of " + nameLiteral(statement.name));
+        invalidateAt(statement.name);
     } else if (statement.action == Action::clear) {
         // clear frees every node; only roster.end() is still an iterator.
         for (LearnerIterator& iterator : learnerIterators) {
             if (iterator.valid && !iterator.atEnd) {
-                iterator.valid = false;
-                iterator.invalidatedBy = "roster.clear()";
-                iterator.invalidatedOn = linesRead;
+                markInvalid(iterator, "roster.clear()");
             }
         }
     }
@@ -432,18 +456,19 @@ void recordWalk(StatementRecord& record, const Tree& tree, const std::string& tr
         }
         return;
     }
-    int at = walkStart.atEnd ? -1 : indexOf(tree, walkStart.key);
+    int place = walkStart.atEnd ? -1 : indexOf(tree, walkStart.key);
     const bool back = record.statement.source == Source::prev;
-    const bool startFound = walkStart.atEnd ? back && tree.root >= 0 : at >= 0;
+    const bool startFound = walkStart.atEnd ? back && tree.root >= 0 : place >= 0;
     if (startFound) {
         if (back) {
-            stepBack(tree, at, record.walked);
+            stepBack(tree, place, record.walked);
         } else {
-            stepForward(tree, at, record.walked);
+            stepForward(tree, place, record.walked);
         }
     }
     const bool endsThere = !record.walked.empty()
-        && (walkReached.atEnd ? at == -1 : at >= 0 && nodeAt(tree, at).key == walkReached.key);
+        && (walkReached.atEnd ? place == -1
+                              : place >= 0 && nodeAt(tree, place).key == walkReached.key);
     if (!endsThere) {
         record.walkUnchecked = "worked out on the tree before, the hops do not end where the "
                                "iterator is";
@@ -478,4 +503,10 @@ std::string hopText(const Hop& hop)
         return "down right to " + nameLiteral(hop.key);
     }
     return "";
+}
+
+std::string erasedKey(const Statement& statement)
+{
+    const LearnerIterator* from = iteratorNamed(statement.from);
+    return from == nullptr || !from->valid || from->atEnd ? "" : from->position->first;
 }

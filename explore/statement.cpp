@@ -7,6 +7,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Spaces are free between the tokens, and the trailing semicolon is
@@ -610,46 +611,6 @@ bool take(Reading& reading, const std::vector<std::string>& pattern)
     return true;
 }
 
-// Where an iterator is set from, read into the statement: one of the map's
-// members that give an iterator, std::next or std::prev of an iterator, or
-// an iterator by its name.
-bool takeSource(Reading& reading, Statement& statement)
-{
-    struct SourceForm {
-        std::vector<std::string> pattern;
-        Source source;
-    };
-    const std::vector<SourceForm> forms{
-        {{"roster", ".", "begin", "(", ")"}, Source::begin},
-        {{"roster", ".", "end", "(", ")"}, Source::end},
-        {{"roster", ".", "find", "(", "NAME", ")"}, Source::find},
-        {{"roster", ".", "lower_bound", "(", "NAME", ")"}, Source::lowerBound},
-        {{"roster", ".", "upper_bound", "(", "NAME", ")"}, Source::upperBound},
-        {{"roster", ".", "erase", "(", "ID", ")"}, Source::erase},
-        {{"std", "::", "next", "(", "ID", ")"}, Source::next},
-        {{"std", "::", "prev", "(", "ID", ")"}, Source::prev},
-        {{"ID"}, Source::copy},
-    };
-    const std::size_t taken = reading.taken.size();
-    for (const SourceForm& form : forms) {
-        if (take(reading, form.pattern)) {
-            statement.source = form.source;
-            const std::string& value = reading.taken[taken];
-            if (form.source == Source::find || form.source == Source::lowerBound
-                || form.source == Source::upperBound) {
-                statement.name = value;
-            } else if (form.source != Source::begin && form.source != Source::end) {
-                statement.from = value;
-            }
-            if (form.source == Source::next || form.source == Source::prev) {
-                statement.written = form.source == Source::next ? "std::next" : "std::prev";
-            }
-            return true;
-        }
-    }
-    return false;
-}
-
 bool takeOperand(Reading& reading, Operand& operand)
 {
     if (take(reading, {"roster", ".", "begin", "(", ")"})) {
@@ -664,60 +625,130 @@ bool takeOperand(Reading& reading, Operand& operand)
     return true;
 }
 
+// A form of the map's members (its pattern), and the iterator that it gives.
+using SourceForm = std::pair<std::vector<std::string>, Source>;
+
+// Where an iterator is set from, read into the statement: one of the map's
+// members that give an iterator, std::next or std::prev of an iterator, or
+// an iterator by its name.
+bool takeSource(Reading& reading, Statement& statement)
+{
+    const std::vector<SourceForm> forms{
+        {{"roster", ".", "begin", "(", ")"}, Source::begin},
+        {{"roster", ".", "end", "(", ")"}, Source::end},
+        {{"roster", ".", "find", "(", "NAME", ")"}, Source::find},
+        {{"roster", ".", "lower_bound", "(", "NAME", ")"}, Source::lowerBound},
+        {{"roster", ".", "upper_bound", "(", "NAME", ")"}, Source::upperBound},
+        {{"roster", ".", "erase", "(", "ID", ")"}, Source::erase},
+        {{"ID"}, Source::copy},
+    };
+    // std::next and std::prev of an iterator, or of roster.begin() or roster.end().
+    for (const char* step : {"next", "prev"}) {
+        Reading tried = reading;
+        Operand operand;
+        if (take(tried, {"std", "::", step, "("}) && takeOperand(tried, operand)
+            && take(tried, {")"})) {
+            reading.pos = tried.pos;
+            reading.taken = tried.taken;
+            statement.source = std::string(step) == "next" ? Source::next : Source::prev;
+            statement.written = "std::" + std::string(step);
+            statement.from = operand.iterator;
+            statement.fromMember = operand.source == Source::copy ? Source::none : operand.source;
+            return true;
+        }
+    }
+    const std::size_t taken = reading.taken.size();
+    const auto fitting = std::find_if(forms.begin(), forms.end(),
+        [&reading](const SourceForm& form) { return take(reading, form.first); });
+    if (fitting == forms.end()) {
+        return false;
+    }
+    const Source source = fitting->second;
+    statement.source = source;
+    // The name that find and the bounds look up, or the iterator set from.
+    if (reading.taken.size() > taken) {
+        const bool search = source == Source::find || source == Source::lowerBound
+            || source == Source::upperBound;
+        (search ? statement.name : statement.from) = reading.taken[taken];
+    }
+    return true;
+}
+
 const char* const sourcesExpected
     = "an iterator: roster.begin(), roster.end(), roster.find(\"Name\"), "
       "roster.lower_bound(\"Name\"), roster.upper_bound(\"Name\"), roster.erase(it), "
       "std::next(it), std::prev(it) or another iterator";
 
-// The iterator statement that the tokens make; nullopt when they make none,
-// or a refusal when they start one (`auto`, or an iterator and `=`) and go
-// wrong.
-std::optional<Statement> readIteratorStatement(
-    const std::vector<Token>& lineTokens, Refusal& refusal, bool& refused)
+// An iterator statement being read: the tokens with their operators joined,
+// and the refusal once one of them starts a statement that goes wrong.
+struct IteratorLine {
+    std::vector<Token> tokens;
+    std::optional<Refusal> refusal;
+};
+
+bool readsToTheEnd(const Reading& reading)
 {
-    const std::vector<Token> tokens = withOperators(lineTokens);
+    return reading.pos == reading.tokens.size();
+}
+
+void refuseAt(IteratorLine& line, std::size_t token, const std::string& reason)
+{
+    const std::vector<Token>& tokens = line.tokens;
+    line.refusal = Refusal{reason, token < tokens.size() ? tokens[token].at : tokens.back().at + 1};
+}
+
+// it = ...; and auto it = ...; once the `=` is read: where it is set from.
+std::optional<Statement> readSetting(IteratorLine& line, Reading& reading, Statement statement)
+{
+    if (!takeSource(reading, statement) || !readsToTheEnd(reading)) {
+        refuseAt(line, reading.pos, std::string("expected ") + sourcesExpected);
+        return std::nullopt;
+    }
+    return statement;
+}
+
+// auto it = ...; and it = ...; with one `=`, not `==`.
+std::optional<Statement> readDeclarationOrAssignment(IteratorLine& line)
+{
+    const std::vector<Token>& tokens = line.tokens;
     Statement statement;
     statement.action = Action::iteratorSet;
     Reading reading{tokens, 0, {}};
-    const auto whole = [&reading, &tokens]() { return reading.pos == tokens.size(); };
-    const auto refuse = [&refusal, &refused, &tokens](
-                            std::size_t at, const std::string& reason) -> std::optional<Statement> {
-        refused = true;
-        refusal = {reason, at < tokens.size() ? tokens[at].at : tokens.back().at + 1};
-        return std::nullopt;
-    };
     if (tokens.front().kind == TokenKind::word && tokens.front().text == "auto") {
         if (tokens.size() < 2 || tokens[1].kind != TokenKind::word) {
-            return refuse(1, "expected the iterator's name after `auto`");
+            refuseAt(line, 1, "expected the iterator's name after `auto`");
+            return std::nullopt;
         }
         const std::string why = whyNotAnIteratorName(tokens[1].text);
         if (!why.empty()) {
-            return refuse(1, why);
+            refuseAt(line, 1, why);
+            return std::nullopt;
         }
         reading.pos = 2;
         if (!take(reading, {"="})) {
-            return refuse(2, "expected `=`: an iterator is declared as auto it = roster.begin();");
+            refuseAt(line, 2, "expected `=`: an iterator is declared as auto it = roster.begin();");
+            return std::nullopt;
         }
         statement.iterator = tokens[1].text;
         statement.declares = true;
-        if (!takeSource(reading, statement) || !whole()) {
-            return refuse(reading.pos, std::string("expected ") + sourcesExpected);
-        }
-        return statement;
+        return readSetting(line, reading, statement);
     }
-    // it = ...; with one `=`, not `==`.
     if (take(reading, {"ID", "="})) {
         statement.iterator = reading.taken[0];
-        if (!takeSource(reading, statement) || !whole()) {
-            return refuse(reading.pos, std::string("expected ") + sourcesExpected);
-        }
-        return statement;
+        return readSetting(line, reading, statement);
     }
-    // ++it; it++; --it; it--;
+    return std::nullopt;
+}
+
+// ++it; it++; --it; it--;
+std::optional<Statement> readStep(const IteratorLine& line)
+{
     for (const char* step : {"++", "--"}) {
-        reading.pos = 0;
-        reading.taken.clear();
-        if ((take(reading, {step, "ID"}) || take(reading, {"ID", step})) && whole()) {
+        Reading reading{line.tokens, 0, {}};
+        if ((take(reading, {step, "ID"}) || take(reading, {"ID", step}))
+            && readsToTheEnd(reading)) {
+            Statement statement;
+            statement.action = Action::iteratorSet;
             statement.iterator = reading.taken[0];
             statement.from = statement.iterator;
             statement.written = step;
@@ -725,7 +756,12 @@ std::optional<Statement> readIteratorStatement(
             return statement;
         }
     }
-    // it->first; (*it).second; *it; it->second = 'G';
+    return std::nullopt;
+}
+
+// it->first; (*it).second; *it; it->second = 'G';
+std::optional<Statement> readEntry(const IteratorLine& line)
+{
     struct ReadForm {
         std::vector<std::string> pattern;
         Member member;
@@ -739,11 +775,11 @@ std::optional<Statement> readIteratorStatement(
         {{"*", "ID"}, Member::entry, "*"},
     };
     for (const ReadForm& form : reads) {
-        reading.pos = 0;
-        reading.taken.clear();
+        Reading reading{line.tokens, 0, {}};
         if (!take(reading, form.pattern)) {
             continue;
         }
+        Statement statement;
         statement.action = Action::iteratorRead;
         statement.iterator = reading.taken[0];
         statement.member = form.member;
@@ -752,31 +788,57 @@ std::optional<Statement> readIteratorStatement(
             statement.action = Action::iteratorGradeAssign;
             statement.grade = reading.taken[1][0];
         }
-        if (whole()) {
+        if (readsToTheEnd(reading)) {
             return statement;
         }
     }
-    // it == roster.end(); it != jt; and the like.
-    reading.pos = 0;
-    reading.taken.clear();
+    return std::nullopt;
+}
+
+// it == roster.end(); it != jt; and the like; and roster.erase(it);
+std::optional<Statement> readComparisonOrErase(const IteratorLine& line)
+{
+    const std::vector<Token>& tokens = line.tokens;
+    Statement statement;
+    Reading reading{tokens, 0, {}};
     if (takeOperand(reading, statement.left) && reading.pos < tokens.size()
         && (tokens[reading.pos].text == "==" || tokens[reading.pos].text == "!=")) {
         statement.equal = tokens[reading.pos].text == "==";
         ++reading.pos;
-        if (takeOperand(reading, statement.right) && whole()) {
+        if (takeOperand(reading, statement.right) && readsToTheEnd(reading)) {
             statement.action = Action::iteratorCompare;
             return statement;
         }
     }
-    // roster.erase(it);
     reading.pos = 0;
     reading.taken.clear();
-    if (take(reading, {"roster", ".", "erase", "(", "ID", ")"}) && whole()) {
+    if (take(reading, {"roster", ".", "erase", "(", "ID", ")"}) && readsToTheEnd(reading)) {
         statement.action = Action::iteratorErase;
         statement.from = reading.taken[0];
         return statement;
     }
     return std::nullopt;
+}
+
+// The iterator statement that the tokens make; nullopt when they make none,
+// and then a refusal when they start one (`auto`, or an iterator and `=`)
+// that goes wrong.
+std::optional<Statement> readIteratorStatement(
+    const std::vector<Token>& lineTokens, std::optional<Refusal>& refusal)
+{
+    IteratorLine line{withOperators(lineTokens), std::nullopt};
+    std::optional<Statement> statement = readDeclarationOrAssignment(line);
+    if (!statement && !line.refusal) {
+        statement = readStep(line);
+    }
+    if (!statement && !line.refusal) {
+        statement = readEntry(line);
+    }
+    if (!statement && !line.refusal) {
+        statement = readComparisonOrErase(line);
+    }
+    refusal = line.refusal;
+    return statement;
 }
 
 Statement statementOf(Action action)
@@ -807,10 +869,10 @@ Statement readStatement(const std::string& line)
     if (tokens.empty()) {
         return statementOf(Action::blank);
     }
-    bool refused = false;
-    std::optional<Statement> iteratorStatement = readIteratorStatement(tokens, refusal, refused);
-    if (refused) {
-        return notUnderstood(refusal);
+    std::optional<Refusal> iteratorRefusal;
+    std::optional<Statement> iteratorStatement = readIteratorStatement(tokens, iteratorRefusal);
+    if (iteratorRefusal) {
+        return notUnderstood(*iteratorRefusal);
     }
     if (iteratorStatement) {
         iteratorStatement->commentAt = commentAt;

@@ -75,6 +75,9 @@ struct Statement {
     bool declares = false;
     Source source = Source::none;
     std::string from;
+    // std::next(roster.begin()) and std::prev(roster.end()) start from a
+    // member of the map instead: Source::begin or Source::end, `from` empty.
+    Source fromMember = Source::none;
     Member member = Member::entry;
     Operand left;
     Operand right;

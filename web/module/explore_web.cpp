@@ -55,6 +55,16 @@ const char* formName(Action action)
         return "empty";
     case Action::displayRoster:
         return "displayRoster";
+    case Action::iteratorSet:
+        return "iteratorSet";
+    case Action::iteratorRead:
+        return "iteratorRead";
+    case Action::iteratorGradeAssign:
+        return "iteratorGradeAssign";
+    case Action::iteratorCompare:
+        return "iteratorCompare";
+    case Action::iteratorErase:
+        return "iteratorErase";
     case Action::help:
         return "help";
     case Action::quit:
@@ -128,6 +138,49 @@ void addRefusal(std::string& json, const Refusal& refusal)
     json += '}';
 }
 
+const char* hopName(HopDirection direction)
+{
+    switch (direction) {
+    case HopDirection::up:
+        return "up";
+    case HopDirection::downLeft:
+        return "down-left";
+    case HopDirection::downRight:
+        return "down-right";
+    }
+    return "";
+}
+
+// The iterators' fields: the walk that the statement's iterator made, each
+// hop with the key it reached (null for roster.end()), as checked against
+// the real iterator (empty when it was not shown); and each of the
+// learner's iterators with the key it points to (null for roster.end(),
+// and for one made invalid) and whether it may be used.
+void addIteratorFields(std::string& json, const StatementRecord& record)
+{
+    json += ",\"walked\":[";
+    for (std::size_t i = 0; i < record.walked.size(); ++i) {
+        const Hop& hop = record.walked[i];
+        json += i == 0 ? "{\"hop\":" : ",{\"hop\":";
+        addWord(json, hopName(hop.direction));
+        addField(json, "key");
+        addQuotedOrNull(json, hop.toEnd ? "" : hop.key);
+        json += '}';
+    }
+    json += "],\"iterators\":[";
+    for (std::size_t i = 0; i < record.iterators.size(); ++i) {
+        const IteratorShown& iterator = record.iterators[i];
+        json += i == 0 ? "{\"name\":" : ",{\"name\":";
+        addQuoted(json, iterator.name);
+        addField(json, "key");
+        addQuotedOrNull(json, iterator.key);
+        addField(json, "valid");
+        json += iterator.valid ? "true" : "false";
+        json += '}';
+    }
+    json += ']';
+}
+
 void addRecord(std::string& json, const StatementRecord& record)
 {
     const Statement& statement = record.statement;
@@ -189,6 +242,7 @@ void addRecord(std::string& json, const StatementRecord& record)
     json += std::to_string(record.size);
     addField(json, "height");
     json += std::to_string(record.height);
+    addIteratorFields(json, record);
     json += '}';
 }
 

@@ -937,11 +937,13 @@ std::string whyNotAnIteratorName(const std::string& word)
         "xor_eq"};
     // The map and map-explore's own words; the names that the session's
     // program (--cpp) gives its type and its helpers; and the macros of its
-    // headers that look like names, which would stand in for the iterator's.
+    // headers that look like names, which would stand in for the iterator's
+    // (unix and linux too, which g++ defines when not asked for strict C++).
     static const std::vector<std::string> used{"roster", "Roster", "displayRoster", "std", "main",
         "help", "quit", "exit", "nameLiteral", "gradeLiteral", "entryLiteral", "printGrade",
         "printCount", "printBool", "printPosition", "printInserted", "printOutOfRange", "printHelp",
-        "printName", "printEntry", "errno", "stdin", "stdout", "stderr", "offsetof", "assert"};
+        "printName", "printEntry", "errno", "stdin", "stdout", "stderr", "offsetof", "assert",
+        "unix", "linux"};
     if (contains(keywords, word)) {
         return "`" + word + "` is a C++ keyword: an iterator needs a name of its own";
     }

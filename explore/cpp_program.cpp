@@ -422,6 +422,15 @@ std::string statementCode(const Statement& statement, const std::string& line)
               "        printOutOfRange(error);\n"
               "    }\n";
     }
+    // An iterator set to itself changes nothing, and clang++ warns of it
+    // (-Wself-assign-overloaded): the program keeps it as a comment.
+    if (statement.action == Action::iteratorSet && statement.source == Source::copy
+        && statement.from == statement.iterator) {
+        return "    // "
+            + commentOf(expressionOf(line.substr(0, statement.commentAt)), maxLineBytes)
+            + "; (an iterator set to itself changes nothing)" + comment + "\n    printPosition("
+            + statement.iterator + ");\n";
+    }
     // An iterator is set as the statement sets it, then printed where it points.
     if (statement.action == Action::iteratorSet) {
         return "    " + code + ";" + comment + "\n    printPosition(" + statement.iterator + ");\n";

@@ -189,13 +189,16 @@ ITERATOR_SESSIONS = {
 }
 
 
+# clang++ warns of more than g++ does: of an iterator set to itself, for one.
+@pytest.mark.parametrize("compiler", ["g++", "clang++"])
 @pytest.mark.parametrize("lines", ITERATOR_SESSIONS.values(), ids=ITERATOR_SESSIONS.keys())
-def test_iterator_sessions_compile_and_print_map_explores_answers(explore, lines, tmp_path):
+def test_iterator_sessions_compile_and_print_map_explores_answers(
+        explore, lines, compiler, tmp_path):
     if explore.eol != b"\n":
         pytest.skip("the program is compiled here, for this machine")
     statements = "".join(f"{line}\n" for line in lines).encode()
     program = program_for(explore, statements)
-    printed = build_and_run("g++", program, tmp_path)
+    printed = build_and_run(compiler, program, tmp_path)
     assert answers(printed) == answers(explore.run(stdin=statements).stdout)
     # Each refused use stays in the program as a comment that says why.
     refused = explore.run(stdin=statements).stderr.decode().splitlines()

@@ -58,6 +58,7 @@ SESSIONS = {
         ('kt = roster.lower_bound("L");', '{"Milo Ferris", \'C\'}', None),
         ('kt = roster.upper_bound("Tessa Quill");', "roster.end()", None),
         ("kt = roster.end();", "roster.end()", None),
+        ("kt = kt;", "roster.end()", None),
     ],
     "the listing walks each edge twice": [
         ("displayRoster();", LIST_ADDED, LESSON_WALK),

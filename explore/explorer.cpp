@@ -337,6 +337,7 @@ StatementRecord runStatement(const std::string& line)
         // is the one whose node goes, as for erase("Name").
         if (erases(statement) && statement.action != Action::erase) {
             record.statement.name = erasedKey(statement);
+            record.nameLiteral = nameLiteral(record.statement.name);
         }
         std::ostringstream shows;
         recordBeingMade = &record;

@@ -389,3 +389,9 @@ def test_each_iterator_is_tagged_on_the_node_it_points_to(page, calm):
     explorer.enter('roster.erase("Milo Ferris");')
     assert tagged("it") == tagged("jt") == []
     assert tagged("t") == ["Tessa Quill"]
+    # An erase by iterator is told as an erase, and hands back the next entry.
+    explorer.enter('auto k = roster.find("Kwame Ito");')
+    explorer.enter("k = roster.erase(k);")
+    assert "Kwame Ito was erased" in page.driver.find_element(
+        page.by.ID, "explore-tree-caption").text
+    assert tagged("k") == tagged("t") == ["Tessa Quill"]

@@ -35,6 +35,17 @@ function noKeyMatched(record) {
   return text;
 }
 
+// The name that the statement erased, or null: roster.erase("Name") that
+// answered 1, or an erase by iterator that ran (the record names the entry
+// it removed, and holds the tree before it).
+function erasedName(record) {
+  if (record.form === 'erase') {
+    return record.answer === '1' ? record.name : null;
+  }
+  const byIterator = record.form === 'iteratorErase' || record.form === 'iteratorSet';
+  return byIterator && record.before !== null ? record.name : null;
+}
+
 // The statements that may give an entry a new grade.
 const ASSIGNS = new Set(['subscriptAssign', 'atAssign', 'insertOrAssign']);
 
@@ -68,7 +79,7 @@ export function statementSaid(record, earlier) {
       caption += ` ${interest.key}'s grade changed from ${was.node.gradeLiteral} to ` +
         `${now.node.gradeLiteral}.`;
     }
-  } else if (record.form === 'erase' && record.answer === '1') {
+  } else if (erasedName(record) !== null) {
     caption += erased(record) + rootMoved(record.before, record.after);
   }
   // The search went down the tree before: a rotation, or a node taking
@@ -84,6 +95,6 @@ export function statementSaid(record, earlier) {
 // The compared names as listed under the tree: the name that the statement
 // erased says so.
 export function comparedItems(record) {
-  const gone = record.form === 'erase' && record.answer === '1' ? record.name : null;
+  const gone = erasedName(record);
   return record.compared.map((name) => (name === gone ? `${name}, erased` : name));
 }

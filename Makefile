@@ -37,16 +37,23 @@ build/run/map-lesson: $(LESSON_SOURCES) $(wildcard src/*.h)
 	$(CXX) -std=c++17 -O2 -o $@ $(LESSON_SOURCES)
 
 # map-explore is built the same way, from its own folder, with line editing
-# when libedit is there (Debian: apt install libedit-dev); the options for it
-# are worked out each time map-explore is asked for, and kept in a small
-# file rewritten only when they change, so that installing or removing
-# libedit builds it anew.
+# when libedit is there (Debian: apt install libedit-dev, which it installs
+# itself when run as root there, as it does g++); the options for it are
+# worked out each time map-explore is asked for, and kept in a small file
+# rewritten only when they change, so that installing or removing libedit
+# builds it anew.
 EXPLORE_EDITING = $(shell sh scripts/libedit-flags.sh "$(CXX)")
 
 explore: build/run/map-explore
 	./build/run/map-explore
 
+# Made before the options are worked out, so that a libedit installed here
+# is found.
 .PHONY: explore-editing-check
+explore-editing-check:
+	@sh scripts/need-compiler.sh "$(CXX)" explore
+	@sh scripts/libedit-flags.sh "$(CXX)" install
+
 build/run/libedit-flags: explore-editing-check
 	@sh scripts/need-compiler.sh "$(CXX)" explore
 	@mkdir -p build/run
@@ -61,8 +68,9 @@ build/run/map-explore: $(EXPLORE_SOURCES) $(wildcard explore/*.h tree_reader/*.h
 	@[ -n "$(EXPLORE_EDITING)" ] || echo "map-explore: built without line editing (no arrows, \
 	history or Tab); for it install libedit (Debian: apt install libedit-dev) and make explore again"
 
-# The CMake builds need CMake, make and a C++ compiler; everything else is for
-# the tests and the other builds.
+# The CMake builds need CMake, make and a C++ compiler, and libedit for
+# map-explore's line editing; everything else is for the tests and the other
+# builds.
 build-deps:
 	@bash scripts/deps.sh build
 
@@ -115,10 +123,16 @@ lint: deps
 	cmake --build --preset debug --target bench_lesson_text
 	bash scripts/lint.sh build/debug
 
-test: deps lint
-	@set -e; for preset in $(TEST_PRESETS); do \
+# The linters and then every preset, each built and tested whichever failed
+# before it, so that one failure leaves nothing else untested; what failed
+# is named at the end.
+test: deps
+	@failed=""; $(MAKE) lint || failed=" lint"; \
+	for preset in $(TEST_PRESETS); do \
 	    echo "== $$preset"; \
-	    cmake --preset $$preset >/dev/null; \
-	    cmake --build --preset $$preset --parallel; \
-	    ctest --preset $$preset; \
-	done
+	    { cmake --preset $$preset >/dev/null \
+	      && cmake --build --preset $$preset --parallel \
+	      && ctest --preset $$preset; } || failed="$$failed $$preset"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "make test: failed in$$failed" >&2; exit 1; fi; \
+	echo "make test: every preset passed ($(TEST_PRESETS))"

@@ -83,8 +83,8 @@ set(lesson_reads main "std::__2::basic_istream<char, std::__2::char_traits<char>
 map_lesson_asyncify_list(asyncify-reads.txt ${lesson_reads})
 map_lesson_asyncify_list(asyncify-reads-catching.txt ${lesson_reads} dynCall_ii)
 # map-explore reads a line a byte at a time with std::istream::get(char&),
-# in readLine, called by runScript, the loop over the lines of standard
-# input, which main reaches through runStandardInput. main catches
+# in readLine (explore/lines.cpp), called by runScript, the loop over the
+# lines of standard input, which main reaches through runStandardInput. main catches
 # exceptions, so it calls them through the runtime's invoke_* and dynCall_*;
 # compiled for size, runScript calls readLine, and readLine sbumpc(), the
 # same way (found in a build that keeps the names, --profiling-funcs). A
@@ -93,7 +93,7 @@ map_lesson_asyncify_list(asyncify-reads-catching.txt ${lesson_reads} dynCall_ii)
 # tests, not Node.js with the whole input at once.
 map_lesson_asyncify_list(asyncify-reads-explore.txt main "dynCall_*"
     "(anonymous namespace)::runStandardInput(*)" "(anonymous namespace)::runScript(*)"
-    "(anonymous namespace)::readLine(*)"
+    "readLine(*)"
     ${reads_below_the_stream})
 
 # target's module NAME.js and NAME.wasm in folder; READS names the list of
@@ -158,9 +158,15 @@ function(map_lesson_lesson_module target folder)
     # map-explore's, its grades written as C++ writes them by the same
     # literals, and an erase's moves worked out and checked by the same moves.
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/explore/literals.cpp
-        ${PROJECT_SOURCE_DIR}/explore/moves.cpp)
+        ${PROJECT_SOURCE_DIR}/explore/moves.cpp ${PROJECT_SOURCE_DIR}/explore/search_rule.cpp
+        ${PROJECT_SOURCE_DIR}/explore/record.cpp ${PROJECT_SOURCE_DIR}/explore/record_json.cpp)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tree_reader
         ${PROJECT_SOURCE_DIR}/explore)
+    # Optimised across its files at link time: the lesson's module is 1 KB
+    # smaller at brotli, and the first load keeps to its budget with the
+    # record that map-explore's own writer makes of its erase.
+    target_compile_options(${target} PRIVATE -flto)
+    target_link_options(${target} PRIVATE -flto)
 endfunction()
 map_lesson_lesson_module(map-lesson ${MAP_LESSON_WEB_DIR})
 
@@ -234,7 +240,7 @@ function(map_lesson_web_file source destination)
 endfunction()
 
 foreach(file page.css sections.css experiments.js offline.js session-keep.js
-        explore-field.js explore-share.js check-questions.js)
+        explore-field.js explore-share.js check-questions.js record-trees.js)
     map_lesson_web_file(${web_page}/${file} ${file})
 endforeach()
 # The page's module script with the small modules of the first screen

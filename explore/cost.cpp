@@ -402,17 +402,18 @@ std::string costCsvRow(const CostRow& row)
 
 namespace {
 
-// Each column's width: the containers' names to the left, the figures to
-// the right.
-constexpr std::array<std::size_t, 11> columnWidths = {13, 9, 9, 8, 10, 9, 7, 5, 6, 6, 10};
+// Each table's columns, by their widths: the containers' names to the left,
+// the figures to the right, one space between, so that each line, a million
+// names' too, fits 80 columns.
+const std::vector<std::size_t> comparedWidths = {13, 9, 9, 8, 10, 9};
+const std::vector<std::size_t> heldWidths = {13, 9, 7, 5, 6, 6, 11};
 
-std::string tableLine(const std::array<std::string, columnWidths.size()>& cells)
+std::string tableLine(const std::vector<std::size_t>& widths, const std::vector<std::string>& cells)
 {
     std::string line;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const std::string padding(
-            columnWidths.at(i) > cells.at(i).size() ? columnWidths.at(i) - cells.at(i).size() : 0,
-            ' ');
+            widths.at(i) > cells.at(i).size() ? widths.at(i) - cells.at(i).size() : 0, ' ');
         line += i == 0 ? cells.at(i) + padding : " " + padding + cells.at(i);
     }
     return line + "\n";
@@ -422,23 +423,36 @@ std::string tableLine(const std::array<std::string, columnWidths.size()>& cells)
 
 std::string costTableHeading()
 {
-    return "What a search costs, counted on the real containers. hit and miss: the names\n"
-           "compared per lookup of a name held and of a missing one (equalities for\n"
-           "unordered_map and vector). height: the map's tree's nodes on its longest path,\n"
-           "beside log2(n+1) and the red-black bound 2 log2(n+1). bytes: asked of the\n"
-           "allocator per entry. ns: nanoseconds per lookup, here.\n\n"
-        + tableLine({"container", "n", "hit mean", "hit max", "miss mean", "miss max", "height",
-            "log2", "bound", "bytes", "ns"});
+    return "What a search costs, counted on the real containers.\n\n"
+           "Names compared per lookup of a name held (hit) and of a missing one (miss):\n"
+           "for unordered_map and vector, the equalities they test.\n\n"
+        + tableLine(
+            comparedWidths, {"container", "n", "hit mean", "hit max", "miss mean", "miss max"});
 }
 
 std::string costTableLine(const CostRow& row)
 {
+    return tableLine(comparedWidths,
+        {row.container, std::to_string(row.n), figure(row.hitMean, 2), std::to_string(row.hitMax),
+            figure(row.missMean, 2), std::to_string(row.missMax)});
+}
+
+std::string costHeldHeading()
+{
+    return "\nheight: the map's tree's nodes on its longest path, beside log2(n+1), the\n"
+           "least, and the red-black bound 2 log2(n+1). bytes: asked of the allocator per\n"
+           "entry. ns: nanoseconds per lookup, hits and misses, on this machine.\n\n"
+        + tableLine(heldWidths, {"container", "n", "height", "log2", "bound", "bytes", "ns"});
+}
+
+std::string costHeldLine(const CostRow& row)
+{
     const bool tree = row.height >= 0;
     const double log2 = std::log2(static_cast<double>(row.n) + 1);
-    return tableLine({row.container, std::to_string(row.n), figure(row.hitMean, 2),
-        std::to_string(row.hitMax), figure(row.missMean, 2), std::to_string(row.missMax),
-        tree ? std::to_string(row.height) : "", tree ? figure(log2, 1) : "",
-        tree ? figure(2 * log2, 1) : "", figure(row.bytesPerEntry, 1), figure(row.nsPerLookup, 1)});
+    return tableLine(heldWidths,
+        {row.container, std::to_string(row.n), tree ? std::to_string(row.height) : "",
+            tree ? figure(log2, 1) : "", tree ? figure(2 * log2, 1) : "",
+            figure(row.bytesPerEntry, 1), figure(row.nsPerLookup, 1)});
 }
 
 void writeCost(std::size_t upTo, bool csv, std::ostream& out, std::ostream* progress)
@@ -447,6 +461,7 @@ void writeCost(std::size_t upTo, bool csv, std::ostream& out, std::ostream* prog
     const std::string blank(60, ' ');
     out << (csv ? costCsvHeader() : costTableHeading()) << std::flush;
     const std::vector<std::string> names = costNames(costNamesUsedUpTo(upTo));
+    std::string held;
     for (const std::size_t size : costSizes(upTo)) {
         for (const std::string& container : costContainers) {
             if (progress != nullptr) {
@@ -458,6 +473,11 @@ void writeCost(std::size_t upTo, bool csv, std::ostream& out, std::ostream* prog
                 *progress << "\r" << blank << "\r" << std::flush;
             }
             out << (csv ? costCsvRow(row) : costTableLine(row)) << std::flush;
+            held += costHeldLine(row);
         }
+    }
+    // The second table, of the same rows, once all are measured.
+    if (!csv) {
+        out << costHeldHeading() << held << std::flush;
     }
 }

@@ -139,11 +139,16 @@ int costMapHeight(const CostMap& map, std::string& error);
 std::string costCsvHeader();
 std::string costCsvRow(const CostRow& row);
 
-// The figures as a table for a terminal: its heading, then a line a row.
+// The figures as two tables for a terminal, each of 80 columns at most:
+// the names compared, then the map's height, the bytes and the time; each
+// a heading, then a line a row.
 std::string costTableHeading();
 std::string costTableLine(const CostRow& row);
+std::string costHeldHeading();
+std::string costHeldLine(const CostRow& row);
 
 // map-explore --cost: measures each container at each size up to upTo,
-// and writes each row to `out` as soon as it is measured, as a table or as
-// CSV; `progress`, if not null, is told what is being measured.
+// and writes each row to `out` as soon as it is measured, as CSV or in the
+// first table (the second follows once every row is measured); `progress`, if not null, is told
+// what is being measured.
 void writeCost(std::size_t upTo, bool csv, std::ostream& out, std::ostream* progress);

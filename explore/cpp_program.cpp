@@ -1,12 +1,15 @@
 #include "cpp_program.h"
 
 #include "explorer.h"
+#include "iterators.h"
+#include "lines.h"
 #include "shown_line.h"
 #include "statement.h"
 
 #include <array>
 #include <cstddef>
 #include <numeric>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -532,20 +535,15 @@ std::string finishCppProgram(const CppWriting& writing)
 std::string cppProgram(const std::string& input)
 {
     CppWriting writing = startCppProgram();
-    // The lines as map-explore reads them: a last line without a line end is
-    // a line too.
-    for (std::size_t start = 0; start < input.size();) {
-        std::size_t end = input.find('\n', start);
-        if (end == std::string::npos) {
-            end = input.size();
+    // The lines as map-explore reads them from a file or a pipe.
+    std::istringstream lines(input);
+    std::string line;
+    for (bool first = true;; first = false) {
+        const LineRead read = readLine(lines, line, first);
+        if (read == LineRead::end) {
+            break;
         }
-        std::string line = input.substr(start, end - start);
-        start = end + 1;
-        // A file written on Windows ends its lines with CR LF.
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        addCppLine(writing, line, false);
+        addCppLine(writing, line, read == LineRead::tooLong);
     }
     return finishCppProgram(writing);
 }

@@ -2,7 +2,7 @@
 // out as one C++17 program on a plain std::map that prints the same answers.
 #pragma once
 
-#include "explorer.h"
+#include "iterators.h"
 
 #include <string>
 

@@ -1,7 +1,9 @@
 #include "explorer.h"
 
+#include "iterators.h"
 #include "literals.h"
 #include "shown_line.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -50,22 +52,13 @@ const std::array<Student, 6> lessonStudents{{
 
 namespace {
 
-int heightBelow(const Tree& tree, int index)
-{
-    if (index < 0) {
-        return 0;
-    }
-    const TreeNode& node = tree.nodes[static_cast<std::size_t>(index)];
-    return 1 + std::max(heightBelow(tree, node.left), heightBelow(tree, node.right));
-}
-
 // The map after the statement: its own tree, read once, its size and the
 // tree's height.
 void recordAfter(StatementRecord& record)
 {
     record.afterError = readRosterTree(record.after);
     record.size = roster.size();
-    record.height = record.afterError.empty() ? heightBelow(record.after, record.after.root) : 0;
+    record.height = record.afterError.empty() ? treeHeight(record.after) : 0;
 }
 
 } // namespace
@@ -115,13 +108,6 @@ std::string iteratorLiteral(Roster::const_iterator position)
 std::string insertedLiteral(const std::pair<Roster::iterator, bool>& result)
 {
     return "{" + entryLiteral(*result.first) + ", " + boolLiteral(result.second) + "}";
-}
-
-// The grade that an inserting statement gives a name it adds: the
-// subscript alone adds it with '\0'.
-char gradeOfNewEntry(const Statement& statement)
-{
-    return statement.action == Action::subscript ? '\0' : statement.grade;
 }
 
 // What the statement's expression gives, as C++ would write it; empty for a
@@ -230,42 +216,57 @@ bool namesAGrade(Action action)
     }
 }
 
-// Whether the statement may remove a node: by its name, or by an iterator.
-bool erases(const Statement& statement)
+// The line with each byte that is not part of well-formed UTF-8 written as
+// U+FFFD: the record's line is text, written as JSON.
+std::string wellFormed(const std::string& line)
 {
-    return statement.action == Action::erase || statement.action == Action::iteratorErase
-        || (statement.action == Action::iteratorSet && statement.source == Source::erase);
+    std::string text;
+    for (std::size_t pos = 0; pos < line.size();) {
+        const std::size_t length = utf8Length(line, pos);
+        text += length == 0 ? std::string("\xEF\xBF\xBD") : line.substr(pos, length);
+        pos += length == 0 ? 1 : length;
+    }
+    return text;
 }
 
-bool holds(const Tree& tree, const std::string& name)
+// The grade of the name in the map, as C++ writes it, or "": looked up with
+// no record being made, so its comparisons are not the statement's.
+std::string gradeNow(const std::string& name)
 {
-    return std::any_of(tree.nodes.begin(), tree.nodes.end(),
-        [&name](const TreeNode& node) { return node.key == name; });
+    const auto found = roster.find(name);
+    return found == roster.end() ? "" : gradeLiteral(found->second);
 }
 
-// The node the statement is about, in the tree after it: the one it
-// inserted or found, the erased one's heir, or else the last one its search
-// compared.
-void recordInterest(StatementRecord& record)
+// The moves of a statement that attached its name: the subscript alone adds
+// it with the grade '\0'.
+std::vector<Move> insertedMoves(const StatementRecord& record)
 {
     const Statement& statement = record.statement;
-    Role role = Role::none;
-    std::string node;
-    if (erases(statement) && record.changed && record.beforeRead) {
-        bool leaf = false;
-        node = heirOf(record.before, statement.name, leaf);
-        role = leaf ? Role::parent : Role::heir;
-    } else if (!erases(statement)) {
-        node = statement.name;
-        role = record.changed ? Role::inserted : Role::found;
+    const char grade = statement.action == Action::subscript ? '\0' : statement.grade;
+    return insertMoves(record.before, statement.name, grade);
+}
+
+std::vector<Move> erasedMoves(const StatementRecord& record)
+{
+    return eraseMoves(record.before, record.statement.name);
+}
+
+// The member whose search the statement makes: an iterator set from
+// roster.find("Name") or a bound searches as that member does.
+Action searchingAction(const Statement& statement)
+{
+    if (statement.action != Action::iteratorSet) {
+        return statement.action;
     }
-    if (node.empty() || !holds(record.after, node)) {
-        node = record.compared.empty() ? "" : record.compared.back();
-        role = Role::compared;
-    }
-    if (!node.empty() && holds(record.after, node)) {
-        record.interest = node;
-        record.role = role;
+    switch (statement.source) {
+    case Source::find:
+        return Action::find;
+    case Source::lowerBound:
+        return Action::lowerBound;
+    case Source::upperBound:
+        return Action::upperBound;
+    default:
+        return statement.action;
     }
 }
 
@@ -293,12 +294,26 @@ Refusal refusalOf(const std::string& line, const Statement& statement)
     return {iteratorRefusal(statement), false, 0};
 }
 
+// After a statement that ran: the name's grade now, the moves of the node
+// it attached or removed, and the node it is about.
+void recordChanges(StatementRecord& record, std::size_t sizeBefore)
+{
+    const Statement& statement = record.statement;
+    record.gradeAfter = statement.name.empty() ? "" : gradeNow(statement.name);
+    if (insertsAMissingName(statement.action) && roster.size() == sizeBefore + 1) {
+        recordMoves(record, insertedMoves);
+    } else if (erases(statement) && roster.size() + 1 == sizeBefore) {
+        recordMoves(record, erasedMoves);
+    }
+    recordInterest(record);
+}
+
 } // namespace
 
 StatementRecord runStatement(const std::string& line)
 {
     StatementRecord record;
-    record.line = line;
+    record.line = wellFormed(line);
     ++linesRead;
     // A line too long is refused whole, unread.
     if (line.size() <= maxLineBytes) {
@@ -339,7 +354,9 @@ StatementRecord runStatement(const std::string& line)
             record.statement.name = erasedKey(statement);
             record.nameLiteral = nameLiteral(record.statement.name);
         }
+        record.gradeBefore = statement.name.empty() ? "" : gradeNow(statement.name);
         std::ostringstream shows;
+        record.rule = searchRule(searchingAction(statement));
         recordBeingMade = &record;
         record.answer = answerOf(statement, shows);
         recordBeingMade = nullptr;
@@ -350,34 +367,10 @@ StatementRecord runStatement(const std::string& line)
         recordWalk(record, mayChangeTree ? record.before : walkTree, beforeError);
     }
     if (runs) {
-        recordMoves(record, sizeBefore);
-        recordInterest(record);
+        recordChanges(record, sizeBefore);
     }
     record.iterators = shownIterators();
     return record;
-}
-
-void recordMoves(StatementRecord& record, std::size_t sizeBefore)
-{
-    const Statement& statement = record.statement;
-    const bool attached = insertsAMissingName(statement.action) && roster.size() == sizeBefore + 1;
-    const bool removed = erases(statement) && roster.size() + 1 == sizeBefore;
-    if (!attached && !removed) {
-        return;
-    }
-    record.changed = true;
-    if (!record.beforeRead || !record.afterError.empty()) {
-        record.unchecked = "this standard library's tree cannot be read";
-        return;
-    }
-    record.moves = attached ? insertMoves(record.before, statement.name, gradeOfNewEntry(statement))
-                            : eraseMoves(record.before, statement.name);
-    // Only moves that end at the map's own tree are shown.
-    if (!movesGive(record.moves, record.after)) {
-        record.unchecked
-            = "worked out from the tree before, they do not give the map's own tree after";
-        record.moves.clear();
-    }
 }
 
 namespace {

@@ -1,6 +1,8 @@
 // The learner's own iterators on the roster: each one the map's own
 // iterator, followed through every statement, and refused where C++ leaves
 // its use undefined; and the hops that ++ and -- make along the real tree.
+#include "iterators.h"
+
 #include "explorer.h"
 #include "literals.h"
 #include "statement.h"

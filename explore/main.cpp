@@ -3,6 +3,8 @@
 #include "cost.h"
 #include "cpp_program.h"
 #include "explorer.h"
+#include "lines.h"
+#include "record_json.h"
 #include "shown_line.h"
 #include "statement.h"
 #include "terminal.h"
@@ -20,40 +22,6 @@
 #include <vector>
 
 namespace {
-
-enum class LineRead { line, tooLong, end };
-
-// Reads one line without its line end, keeping at most maxLineBytes + 1
-// bytes of it however long it is: the rest of a long line is read and
-// dropped, and the line kept is still too long, which refuses it whole. A
-// last line without a line end is a line too.
-LineRead readLine(std::istream& input, std::string& line)
-{
-    line.clear();
-    bool tooLong = false;
-    bool readAny = false;
-    char byte = '\0';
-    while (input.get(byte)) {
-        readAny = true;
-        if (byte == '\n') {
-            break;
-        }
-        if (line.size() <= maxLineBytes) {
-            line += byte;
-        } else {
-            tooLong = true;
-        }
-    }
-    if (!readAny) {
-        return LineRead::end;
-    }
-    // A file written on Windows ends its lines with CR LF; a line cut short
-    // has no line end to take off.
-    if (!tooLong && !line.empty() && line.back() == '\r') {
-        line.pop_back();
-    }
-    return tooLong || line.size() > maxLineBytes ? LineRead::tooLong : LineRead::line;
-}
 
 int reportFailure(const std::string& cause)
 {
@@ -80,6 +48,7 @@ void printUsage()
 {
     std::cout << "Usage: map-explore [FILE]...\n"
                  "       map-explore --cpp [FILE]...\n"
+                 "       map-explore --json [FILE]...\n"
                  "       map-explore --cost[=N] [--csv]\n"
                  "       map-explore --help | --version\n"
                  "Your own std::map: the lesson's class roster, a std::map from each student's\n"
@@ -93,6 +62,7 @@ void printUsage()
               << "\n"
                  "Options:\n"
                  "  --cpp         write the statements out as one C++ program, and end\n"
+                 "  --json        write each line's record as one JSON object a line\n"
                  "  --cost[=N]    count what a search costs in a std::map, a std::unordered_map\n"
                  "                and two std::vectors of up to 1,000,000 names (or N), print\n"
                  "                the table, and end\n"
@@ -101,7 +71,9 @@ void printUsage()
                  "  --version     show the version and end\n"
                  "\n"
                  "Exit status: 0; 1 when a line of a file or a pipe was refused, a file could\n"
-                 "not be read or the output not written; 2 for an unknown option.\n";
+                 "not be read or the output not written; 2 for an unknown option, or options\n"
+                 "that cannot go together: --cpp, --json and --cost or --csv, any two, and\n"
+                 "--cost or --csv with FILEs.\n";
 }
 
 // The names in the map now, which Tab completes with.
@@ -129,7 +101,7 @@ void refuseTyped(const std::string& line, std::size_t offset, const std::string&
     const std::size_t promptColumns = std::string(prompt).size();
     const std::size_t caret = wholeLineColumn(line, offset);
     if (screenOutput() != nullptr && shown == line && caret != std::string::npos
-        && promptColumns + shown.size() < columns) {
+        && promptColumns + wholeLineColumn(line, line.size()) < columns) {
         std::cerr << std::string(promptColumns + caret, ' ') << "^\n";
     } else {
         const ShownAround around = shownAround(columns - 1, line, offset);
@@ -148,8 +120,12 @@ Next runLine(const std::string& line, bool terminal, const std::string& where)
     if (record.statement.action == Action::quit) {
         return Next::quit;
     }
+    // A line too long is refused by its size, unread: the caret stands
+    // under its first byte past the limit.
     if (terminal && record.statement.action == Action::notUnderstood) {
-        refuseTyped(line, record.statement.at, record.statement.reason);
+        const bool tooLong = line.size() > maxLineBytes;
+        refuseTyped(line, tooLong ? maxLineBytes : record.statement.at,
+            tooLong ? record.refusal.reason : record.statement.reason);
         return Next::goOn;
     }
     std::ostringstream refusal;
@@ -166,11 +142,29 @@ Next runLine(const std::string& line, bool terminal, const std::string& where)
 }
 
 // One line as map-explore takes it, read from a file, a pipe or a terminal.
-// A line over the limit (only its start kept) is refused by its size, as
-// the page's lines are.
+// A line over the limit comes with its start only, still over the limit
+// (readLine keeps one byte more, and the byte-order mark counts for
+// nothing), and runStatement refuses it by its size, as the page's lines.
 Next takeLine(const std::string& line, bool /*tooLong*/, bool terminal, const std::string& where)
 {
     return runLine(line, terminal, where);
+}
+
+// --json: the line's record as one JSON object on a line of its own, in
+// place of the answer; a refused line is told there too, not on standard
+// error, yet makes the status 1 from a file or a pipe.
+Next writeRecord(
+    const std::string& line, bool /*tooLong*/, bool /*terminal*/, const std::string& /*where*/)
+{
+    lastRecord = runStatement(line);
+    std::string json;
+    addRecordJson(json, lastRecord);
+    json += '\n';
+    std::cout << json;
+    if (!lastRecord.refusal.reason.empty()) {
+        anyRefused = true;
+    }
+    return lastRecord.statement.action == Action::quit ? Next::quit : Next::goOn;
 }
 
 // --cpp: the line written into the program instead, and a refused one told
@@ -182,7 +176,9 @@ Next writeLine(const std::string& line, bool tooLong, bool terminal, const std::
     const std::string reason = addCppLine(program, line, tooLong);
     if (!reason.empty()) {
         const Statement statement = readStatement(line);
-        if (terminal && !tooLong && statement.action == Action::notUnderstood) {
+        if (terminal && tooLong) {
+            refuseTyped(line, maxLineBytes, reason);
+        } else if (terminal && statement.action == Action::notUnderstood) {
             refuseTyped(line, statement.at, statement.reason);
         } else {
             refuse(where, reason);
@@ -193,9 +189,6 @@ Next writeLine(const std::string& line, bool tooLong, bool terminal, const std::
 
 using LineTaker = Next (*)(const std::string&, bool, bool, const std::string&);
 
-// The byte-order mark that some editors write at the start of a UTF-8 file.
-const std::string byteOrderMark = "\xEF\xBB\xBF";
-
 // The statements of a file or a pipe, one a line. Each error names the line
 // after `place` ("line " or "statements.txt:") when `numbered`.
 Next runScript(std::istream& input, const std::string& place, bool numbered, LineTaker take)
@@ -203,12 +196,9 @@ Next runScript(std::istream& input, const std::string& place, bool numbered, Lin
     std::string line;
     for (unsigned long number = 1;; ++number) {
         std::cout.flush();
-        const LineRead read = readLine(input, line);
+        const LineRead read = readLine(input, line, number == 1);
         if (read == LineRead::end) {
             return Next::goOn;
-        }
-        if (number == 1 && line.compare(0, byteOrderMark.size(), byteOrderMark) == 0) {
-            line.erase(0, byteOrderMark.size());
         }
         const std::string where = numbered ? place + std::to_string(number) + ": " : "";
         if (take(line, read == LineRead::tooLong, false, where) == Next::quit) {
@@ -225,6 +215,10 @@ void runTerminal(LineTaker take)
     if (shown != nullptr) {
         *shown << "map-explore: the lesson's roster of " << roster.size()
                << " students; type help, or quit to end.\n";
+        if (!editsLines()) {
+            *shown << "map-explore: built without libedit: no arrows, history or Tab (see the "
+                      "README).\n";
+        }
     }
     std::string line;
     while (true) {
@@ -246,6 +240,20 @@ void runTerminal(LineTaker take)
     }
 }
 
+// Standard input's statements, as a pipe's; false, after one line, when it
+// could not be read: a folder given as standard input opens as a file
+// does, and only errno says why it reads as nothing.
+bool runStandardScript(const std::string& place, bool numbered, LineTaker take, Next& next)
+{
+    errno = 0;
+    next = runScript(std::cin, place, numbered, take);
+    if (errno == EISDIR) {
+        std::cerr << programPrefix << "standard input: " << std::strerror(errno) << '\n';
+        return false;
+    }
+    return true;
+}
+
 // Each file in turn, as if piped, - for standard input; one that cannot be
 // read is told of, and the next ones still run.
 int runFiles(const std::vector<std::string>& files, LineTaker take)
@@ -253,7 +261,9 @@ int runFiles(const std::vector<std::string>& files, LineTaker take)
     bool failed = false;
     for (const std::string& name : files) {
         if (name == "-") {
-            if (runScript(std::cin, "line ", true, take) == Next::quit) {
+            Next next = Next::goOn;
+            failed |= !runStandardScript("line ", true, take, next);
+            if (next == Next::quit) {
                 break;
             }
             continue;
@@ -287,9 +297,11 @@ int runStandardInput(LineTaker take)
     case Input::terminal:
         runTerminal(take);
         return 0;
-    case Input::script:
-        runScript(std::cin, "line ", true, take);
-        return anyRefused ? 1 : 0;
+    case Input::script: {
+        Next next = Next::goOn;
+        const bool read = runStandardScript("line ", true, take, next);
+        return !read || anyRefused ? 1 : 0;
+    }
     case Input::page:
         // The page shows each statement beside its answer: a line number
         // would mean nothing to a learner who types one at a time.
@@ -315,11 +327,58 @@ struct Options {
     bool help = false;
     bool version = false;
     bool cpp = false;
+    bool json = false;
     // --cost: the sizes measured stop at this many names (0: not asked).
     std::size_t costUpTo = 0;
     bool csv = false;
+    // The options that choose what map-explore writes, as given.
+    std::vector<std::string> outputs;
     std::vector<std::string> files;
 };
+
+// What each option that chooses the output writes, and whether it runs the
+// learner's statements, which come from the FILEs. Two options that write
+// different things cannot go together.
+struct OutputOption {
+    const char* option; // as given before any =N
+    const char* writes;
+    bool runsStatements;
+};
+
+const std::vector<OutputOption> outputOptions{
+    {"--cpp", "a C++ program", true},
+    {"--json", "the records", true},
+    {"--cost", "the cost table", false},
+    {"--csv", "the cost table", false},
+};
+
+const OutputOption& outputOf(const std::string& argument)
+{
+    const std::string option = argument.substr(0, argument.find('='));
+    return *std::find_if(outputOptions.begin(), outputOptions.end(),
+        [&option](const OutputOption& output) { return option == output.option; });
+}
+
+// False, after one line on standard error, for two options that cannot go
+// together, or FILEs given to an option that reads none.
+bool outputsGoTogether(const Options& options)
+{
+    for (std::size_t i = 0; i < options.outputs.size(); ++i) {
+        const std::string& given = options.outputs[i];
+        const OutputOption& output = outputOf(given);
+        std::string both;
+        if (i > 0 && std::strcmp(outputOf(options.outputs[0]).writes, output.writes) != 0) {
+            both = options.outputs[0] + " and " + given;
+        } else if (!output.runsStatements && !options.files.empty()) {
+            both = given + " and the FILE " + options.files[0];
+        } else {
+            continue;
+        }
+        std::cerr << "map-explore: " << both << " cannot go together; try 'map-explore --help'\n";
+        return false;
+    }
+    return true;
+}
 
 // --cost, --cost=N and --csv (which alone measures as --cost does). False
 // for an argument that is none of them; sets `bad` for an N out of range.
@@ -345,7 +404,8 @@ bool readCostOption(const std::string& argument, Options& options, bool& bad)
     return true;
 }
 
-// False, after one line on standard error, for an unknown option.
+// False, after one line on standard error, for an unknown option or
+// options that cannot go together.
 bool readOptions(const std::vector<std::string>& arguments, Options& options)
 {
     bool optionsEnd = false;
@@ -360,19 +420,25 @@ bool readOptions(const std::vector<std::string>& arguments, Options& options)
             options.version = true;
         } else if (argument == "--cpp") {
             options.cpp = true;
+            options.outputs.push_back(argument);
+        } else if (argument == "--json") {
+            options.json = true;
+            options.outputs.push_back(argument);
         } else if (bool bad = false; readCostOption(argument, options, bad)) {
             if (bad) {
                 std::cerr << "map-explore: " << argument
                           << ": N is a number of names from 1 to 1000000\n";
                 return false;
             }
+            options.outputs.push_back(argument);
         } else {
             std::cerr << "map-explore: unknown option '" << argument
                       << "'; try 'map-explore --help'\n";
             return false;
         }
     }
-    return true;
+    // --help and --version answer whatever else is given.
+    return options.help || options.version || outputsGoTogether(options);
 }
 
 } // namespace
@@ -413,8 +479,9 @@ try {
         return writeProgram(options.files);
     }
 
+    const LineTaker take = options.json ? writeRecord : takeLine;
     const int status
-        = options.files.empty() ? runStandardInput(takeLine) : runFiles(options.files, takeLine);
+        = options.files.empty() ? runStandardInput(take) : runFiles(options.files, take);
     std::cout.flush();
     return status;
 } catch (const std::ios_base::failure&) {

@@ -24,8 +24,12 @@ bool walkShown(const std::string& line, std::size_t shownBytes, Show show)
         if (pos + taken > shownBytes) {
             return false;
         }
-        if (length != 0 && isPrintable(line, pos, length)) {
-            show(pos, line.substr(pos, length), 1);
+        const char32_t code = length == 0 ? 0 : codePointAt(line, pos, length);
+        if (length != 0 && isPrintable(line, pos, length) && isHidden(code)) {
+            const std::string name = codePointName(code);
+            show(pos, name, name.size());
+        } else if (length != 0 && isPrintable(line, pos, length)) {
+            show(pos, line.substr(pos, length), characterColumns(code));
         } else {
             for (std::size_t next = pos; next < pos + taken; ++next) {
                 const std::string hex = hexByte(byteAt(line, next));
@@ -109,8 +113,11 @@ ShownAround shownAround(std::size_t columns, const std::string& line, std::size_
     // what follows it fit before a cut on the right: the caret then stands
     // in the byte's own column.
     constexpr std::size_t context = 8;
-    if (starts.back() <= columns || starts[caretPiece] + context + cut.size() <= columns) {
-        const bool whole = starts.back() <= columns;
+    // The end's place shows nothing: the line is whole when its text fits,
+    // and the caret at its end stands in the column after it.
+    const std::size_t lineColumns = starts[pieces.size() - 1];
+    if (lineColumns <= columns || starts[caretPiece] + context + cut.size() <= columns) {
+        const bool whole = lineColumns <= columns;
         for (std::size_t i = 0;
              i < pieces.size() && (whole || starts[i + 1] + cut.size() <= columns); ++i) {
             around.text += pieces[i].text;

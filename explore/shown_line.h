@@ -8,13 +8,15 @@
 // The line as it may be shown on a terminal: its first `shownBytes` bytes,
 // cut between two characters and then ended with "...", with every control
 // byte and every byte that is not UTF-8 written as \xHH, so that no escape
-// sequence typed or piped in reaches the terminal.
+// sequence typed or piped in reaches the terminal, and every character
+// that cannot be seen or that changes the text's direction by its name,
+// U+00A0.
 constexpr std::size_t shownBytesOnTerminal = 60;
 std::string shownLine(const std::string& line, std::size_t shownBytes = shownBytesOnTerminal);
 
 // The column of shownLine(line) at which the line's byte at `offset` is
-// shown (line.size() for the end of the line), or std::string::npos when
-// the cut left it out.
+// shown, counted as the terminal draws it (two for a CJK ideograph) (line.size() for the end of the
+// line), or std::string::npos when the cut left it out.
 std::size_t shownColumn(const std::string& line, std::size_t offset);
 
 // The same column in the whole line, however long, as

@@ -84,7 +84,7 @@ bool readName(const std::string& line, std::size_t& pos, std::string& name, Refu
     while (pos < line.size() && line[pos] != '"') {
         if (line[pos] == '\\') {
             if (pos + 1 == line.size() || (line[pos + 1] != '"' && line[pos + 1] != '\\')) {
-                refusal = {R"(a name takes only the escapes \" and \\)", pos};
+                refusal = {R"(a name takes only the escapes `\"` and `\\`)", pos};
                 return false;
             }
             name += line[pos + 1];
@@ -145,7 +145,7 @@ bool readGrade(const std::string& line, std::size_t& pos, char& grade, Refusal& 
         } else if (pos < line.size() && (line[pos] == '\'' || line[pos] == '\\')) {
             grade = line[pos];
         } else {
-            refusal = {R"(a grade takes only the escapes \', \\ and \0)", pos - 1};
+            refusal = {R"(a grade takes only the escapes `\'`, `\\` and `\0`)", pos - 1};
             return false;
         }
     } else if (isAsciiPrintable(byteAt(line, pos)) && line[pos] != '\'') {
@@ -211,6 +211,14 @@ Refusal strayByte(const std::string& line, std::size_t pos)
     }
     if (!isPrintable(line, pos, length)) {
         return {"a control character (" + hexByte(byteAt(line, pos)) + ") has no place here", pos};
+    }
+    const char32_t code = codePointAt(line, pos, length);
+    if (isHidden(code)) {
+        return {codePointName(code)
+                + (changesDirection(code) ? ", which turns the text's direction around,"
+                                          : ", which cannot be seen,")
+                + " belongs only inside a name's quotes",
+            pos};
     }
     const std::string character = line.substr(pos, length);
     // Slides and word processors turn typed quotes into these.
@@ -281,13 +289,15 @@ std::vector<Token> formTokens(const char* text)
     return tokens;
 }
 
-// Other spellings of help and quit, as Python's prompt takes them: they work
-// too, but help lists only help and quit.
+// Other spellings of help and quit, as Python's prompt takes them, and
+// exit(0), as a C++ program ends itself: they work too, but help lists only
+// help and quit.
 const std::vector<Form> otherSpellings{
     {"help()", Action::help},
     {"exit", Action::quit},
     {"quit()", Action::quit},
     {"exit()", Action::quit},
+    {"exit(0)", Action::quit},
 };
 
 // The line's token fits the form's: the same word or mark, a name where the

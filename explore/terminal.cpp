@@ -119,6 +119,11 @@ void startTyping(std::vector<std::string> (* /*names*/)())
     SetConsoleCtrlHandler(onConsoleKey, TRUE);
 }
 
+bool editsLines()
+{
+    return true;
+}
+
 Typed readTyped(const char* prompt, std::string& line)
 {
     return readCookedLine(prompt, line);
@@ -197,6 +202,7 @@ std::size_t screenColumns()
 #ifdef MAP_EXPLORE_LIBEDIT
 
 #include "completion.h"
+#include "utf8.h"
 
 #include <histedit.h>
 #include <langinfo.h>
@@ -210,6 +216,7 @@ std::size_t screenColumns()
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 #include <vector>
 
 namespace {
@@ -356,12 +363,18 @@ bool isFollowing(char byte)
     return (static_cast<unsigned char>(byte) & followingMask) == following;
 }
 
-// The columns a choice takes on the screen: one for each UTF-8 character.
-std::size_t columnsOf(const std::string& text)
+// The characters of UTF-8 text, as libedit's wide line counts them.
+std::size_t charactersOf(const std::string& text)
 {
     return static_cast<std::size_t>(
         std::count_if(text.begin(), text.end(), [](char byte) { return !isFollowing(byte); }));
 }
+
+// The key that readKey hands libedit when the line shown must change: Ctrl-\,
+// which a terminal never sends as a key, as it is the quit signal's.
+constexpr wchar_t showKey = 0x1C;
+bool redrawPending = false; // the window changed size: the line is drawn anew
+bool showPending = false; // a search changed the line or its prompt
 
 // A key read inside a key's own function; '\0' at the end of input.
 wchar_t nextKey(EditLine* line)
@@ -370,29 +383,60 @@ wchar_t nextKey(EditLine* line)
     return el_wgetc(line, &key) == 1 ? key : L'\0';
 }
 
+// The answer to a question: a new window size meanwhile is told to
+// libedit and the question still waits, as readline's does.
+wchar_t answerKey(EditLine* line)
+{
+    wchar_t answer = nextKey(line);
+    while (answer == showKey && redrawPending && !showPending) {
+        redrawPending = false;
+        el_resize(line);
+        answer = nextKey(line);
+    }
+    return answer;
+}
+
+// How many rows the choices take, `widest` columns each, two spaces apart.
+struct ChoiceRows {
+    std::size_t across;
+    std::size_t down;
+};
+
+constexpr std::size_t choiceGap = 2;
+
+ChoiceRows choiceRows(const std::vector<std::string>& choices, std::size_t widest)
+{
+    const std::size_t count = choices.size();
+    const std::size_t across
+        = std::max<std::size_t>(1, (screenSize().columns + choiceGap) / (widest + choiceGap));
+    return {across, (count + across - 1) / across};
+}
+
 // The choices in columns, as the shells list them: down each column, in the
 // order given, two spaces between columns, none split across rows. Past a
-// screenful it asks first.
+// screenful it asks first; y, Y or a space shows them, as in readline.
 void listChoices(EditLine* line, const std::vector<std::string>& choices)
 {
-    const auto [columns, rows] = screenSize();
     std::size_t widest = 0;
     for (const std::string& choice : choices) {
-        widest = std::max(widest, columnsOf(choice));
+        widest = std::max(widest, textColumns(choice));
     }
-    constexpr std::size_t gap = 2;
-    const std::size_t across = std::max<std::size_t>(1, (columns + gap) / (widest + gap));
-    const std::size_t down = (choices.size() + across - 1) / across;
+    const std::size_t rows = screenSize().rows;
     std::fputs("\n", screenFile);
-    if (rows > 1 && down >= rows - 1) {
+    if (rows > 1 && choiceRows(choices, widest).down >= rows - 1) {
         std::fprintf(screenFile, "Display all %zu possibilities? (y or n)", choices.size());
         std::fflush(screenFile);
-        const wchar_t answer = nextKey(line);
+        const wchar_t answer = answerKey(line);
         std::fputs("\n", screenFile);
-        if (answer != L'y' && answer != L'Y') {
+        if (answer != L'y' && answer != L'Y' && answer != L' ') {
             return;
         }
     }
+    // Laid out in the window's width once answered.
+    const ChoiceRows layout = choiceRows(choices, widest);
+    const std::size_t across = layout.across;
+    const std::size_t down = layout.down;
+    constexpr std::size_t gap = choiceGap;
     for (std::size_t row = 0; row < down; ++row) {
         std::string text;
         for (std::size_t column = 0; column < across; ++column) {
@@ -407,7 +451,7 @@ void listChoices(EditLine* line, const std::vector<std::string>& choices)
             text += choice;
             const bool last = column + 1 == across || index + down >= choices.size();
             if (!last) {
-                text += std::string(widest - columnsOf(choice), ' ');
+                text += std::string(widest - textColumns(choice), ' ');
             }
         }
         std::fprintf(screenFile, "%s\n", text.c_str());
@@ -420,6 +464,12 @@ unsigned char onTab(EditLine* line, int /*key*/)
 {
     const LineInfo* typed = el_line(line);
     const std::string before(typed->buffer, typed->cursor);
+    // Before anything but blanks, Tab indents, as at python3's prompt: a
+    // pasted line indented with tabs is taken as it is.
+    if (before.find_first_not_of(" \t") == std::string::npos) {
+        el_insertstr(line, "\t");
+        return CC_REFRESH;
+    }
     const Completion completion = complete(before, rosterNames());
     if (!completion.insert.empty()) {
         el_insertstr(line, completion.insert.c_str());
@@ -450,11 +500,6 @@ struct Search {
 
 Search search;
 
-// The key that readKey hands libedit when the line shown must change: Ctrl-\,
-// which a terminal never sends as a key, as it is the quit signal's.
-constexpr wchar_t showKey = 0x1C;
-bool redrawPending = false; // the window changed size: the line is drawn anew
-bool showPending = false; // a search changed the line or its prompt
 std::string shownText; // the line to show then
 std::size_t shownCursor = 0;
 std::string promptAfter; // the prompt to show then
@@ -502,6 +547,27 @@ void showSearch()
 
 std::string normalPrompt; // the prompt before the search
 
+// Up and Down go through the earlier lines from the one shown: how many
+// lines before the newest it is (0: none, the line being typed), and the
+// line being typed, kept while an earlier one is shown.
+int linesBack = 0;
+std::string typedLine;
+
+// How many lines before the newest the history's line `number` is (1: the
+// newest), or 0 when the history holds no such line.
+int linesBackTo(int number)
+{
+    HistEvent event;
+    int back = 1;
+    for (int got = ::history(earlier, &event, H_FIRST); got >= 0;
+         got = ::history(earlier, &event, H_NEXT), ++back) {
+        if (event.num == number) {
+            return back;
+        }
+    }
+    return 0;
+}
+
 void endSearch(bool keepFound)
 {
     search.on = false;
@@ -509,6 +575,14 @@ void endSearch(bool keepFound)
     shownText = keepFound ? search.found : search.before;
     shownCursor = keepFound ? search.matchAt : search.beforeCursor;
     showPending = true;
+    // Up and Down then go on from the line found, as in readline.
+    const int back = keepFound && search.event >= 0 ? linesBackTo(search.event) : 0;
+    if (back > 0) {
+        if (linesBack == 0) {
+            typedLine = search.before;
+        }
+        linesBack = back;
+    }
 }
 
 // Reads one byte from the terminal, waiting at most `wait` ms (-1: for
@@ -566,25 +640,93 @@ constexpr wchar_t ctrlG = 0x07;
 constexpr wchar_t ctrlR = 0x12;
 // How long an Esc waits for the rest of a key that starts with it.
 constexpr int escapeWait = 50;
+// No key that the terminals send is longer.
+constexpr std::size_t longestSequence = 16;
 
-// Esc while searching: an arrow, Home or End sends Esc and more, and the
-// search ends with the whole key to edit the line found; Esc alone only
-// ends it.
-void searchEscape()
+// A key read after an Esc alone, to be read again as the start of a key.
+wchar_t readAgain = L'\0';
+
+// One key as the terminal sends it: a character, or Esc and the rest of
+// its escape sequence. A key such as Left sends Esc [ D, and Ctrl-Left
+// Esc [ 1 ; 5 D: the rest of a control sequence (Esc [) runs to its final
+// byte, one from @ to ~; after Esc O comes one more character; Esc and any
+// other character is Alt and that key. False as readCharacter.
+bool readWholeKey(std::vector<wchar_t>& key, int wait)
 {
-    std::vector<wchar_t> rest;
-    wchar_t next = L'\0';
-    while (readCharacter(next, escapeWait)) {
-        rest.push_back(next);
-        if (rest.size() > 1 && (next == L'~' || (next >= L'A' && next <= L'Z'))) {
-            break;
+    key.clear();
+    wchar_t next = readAgain;
+    readAgain = L'\0';
+    if (next == L'\0' && !readCharacter(next, wait)) {
+        return false;
+    }
+    key.push_back(next);
+    if (next != escape || !readCharacter(next, escapeWait)) {
+        return true;
+    }
+    if (next == escape) {
+        readAgain = next;
+        return true;
+    }
+    key.push_back(next);
+    if (next == L'O') {
+        if (readCharacter(next, escapeWait)) {
+            key.push_back(next);
+        }
+    } else if (next == L'[') {
+        while (key.size() < longestSequence && readCharacter(next, escapeWait)) {
+            key.push_back(next);
+            if (next >= L'@' && next <= L'~') {
+                break;
+            }
         }
     }
-    endSearch(true);
-    if (!rest.empty()) {
-        keysAhead.push_back(escape);
-        keysAhead.insert(keysAhead.end(), rest.begin(), rest.end());
+    return true;
+}
+
+// The escape sequences that edit the line, as the terminals in use send
+// them: the arrows, Home, End and Delete, and Ctrl or Alt with Left or
+// Right, which move by a word as in python3's readline.
+const std::vector<std::wstring> editingSequences{
+    L"[A",
+    L"[B",
+    L"[C",
+    L"[D",
+    L"OA",
+    L"OB",
+    L"OC",
+    L"OD",
+    L"[H",
+    L"OH",
+    L"[1~",
+    L"[7~",
+    L"[F",
+    L"OF",
+    L"[4~",
+    L"[8~",
+    L"[3~",
+    L"[1;5C",
+    L"[1;5D",
+    L"[1;3C",
+    L"[1;3D",
+    L"[5C",
+    L"[5D",
+};
+
+// A key that libedit is to have: a character, Esc alone, Alt and a
+// character, or a sequence that edits the line. Any other (PgUp, Insert,
+// F5, Shift-Left, Ctrl-Delete, or a sequence cut short) is dropped whole,
+// as readline drops it, so that none of it is typed into the line.
+bool isEditingKey(const std::vector<wchar_t>& key)
+{
+    if (key.size() == 1 || key[0] != escape) {
+        return true;
     }
+    if (key.size() == 2 && key[1] != L'[' && key[1] != L'O') {
+        return true;
+    }
+    const std::wstring rest(key.begin() + 1, key.end());
+    return std::find(editingSequences.begin(), editingSequences.end(), rest)
+        != editingSequences.end();
 }
 
 // Backspace while searching: the last character searched for goes, all its
@@ -625,11 +767,17 @@ void searchTyped(wchar_t key)
 }
 
 // A key typed while searching. Enter runs the line found; Ctrl-A, Ctrl-E
-// and any other key that is not the search's own edit it.
-void searchKey(wchar_t key)
+// and any other key that is not the search's own edit it. Esc alone ends
+// the search; an arrow, Home or End (Esc and more) ends it with the key to
+// edit the line found.
+void searchKey(const std::vector<wchar_t>& whole)
 {
+    const wchar_t key = whole[0];
     if (key == escape) {
-        searchEscape();
+        endSearch(true);
+        if (whole.size() > 1) {
+            keysAhead.insert(keysAhead.end(), whole.begin(), whole.end());
+        }
     } else if (key == ctrlG) {
         endSearch(false);
     } else if (key == ctrlR) {
@@ -650,9 +798,11 @@ void searchKey(wchar_t key)
 }
 
 // libedit's read of a key, the program's own: the window's new size and
-// the search's changes come to libedit as showKey, bound to onShow.
+// the search's changes come to libedit as showKey, bound to onShow. The
+// keys of an escape sequence are handed on together, or none of them.
 int readKey(EditLine* /*line*/, wchar_t* key)
 {
+    std::vector<wchar_t> whole;
     while (true) {
         if (showPending || redrawPending) {
             *key = showKey;
@@ -664,7 +814,7 @@ int readKey(EditLine* /*line*/, wchar_t* key)
             return 1;
         }
         catchResize(true);
-        const bool read = readCharacter(*key, -1);
+        const bool read = readWholeKey(whole, -1);
         catchResize(false);
         if (!read) {
             if (resized != 0) {
@@ -674,10 +824,14 @@ int readKey(EditLine* /*line*/, wchar_t* key)
             }
             return interrupted != 0 ? -1 : 0;
         }
-        if (!search.on) {
-            return 1;
+        if (!isEditingKey(whole)) {
+            continue;
         }
-        searchKey(*key);
+        if (search.on) {
+            searchKey(whole);
+            continue;
+        }
+        keysAhead.assign(whole.begin(), whole.end());
     }
 }
 
@@ -691,7 +845,7 @@ void replaceLine(EditLine* line, const std::string& text, std::size_t cursor)
     el_deletestr(line, static_cast<int>(typed->lastchar - typed->buffer));
     el_insertstr(line, text.c_str());
     // el_cursor counts characters; `cursor` is a byte.
-    el_cursor(line, -static_cast<int>(columnsOf(text.substr(cursor))));
+    el_cursor(line, -static_cast<int>(charactersOf(text.substr(cursor))));
 }
 
 unsigned char onShow(EditLine* line, int /*key*/)
@@ -704,7 +858,7 @@ unsigned char onShow(EditLine* line, int /*key*/)
         const LineInfo* typed = el_line(line);
         const std::size_t columns = screenSize().columns;
         const std::size_t before
-            = columnsOf(prompted) + columnsOf(std::string(typed->buffer, typed->cursor));
+            = textColumns(prompted) + textColumns(std::string(typed->buffer, typed->cursor));
         std::fputs("\r", screenFile);
         if (before / columns > 0) {
             std::fprintf(screenFile, "\x1B[%zuA", before / columns);
@@ -723,6 +877,95 @@ unsigned char onShow(EditLine* line, int /*key*/)
         replaceLine(line, shownText, shownCursor);
     }
     return CC_REDISPLAY;
+}
+
+// The line `back` lines before the newest (1: the newest) in `text`, or
+// false when the history holds fewer.
+bool historyLine(int back, std::string& text)
+{
+    HistEvent event;
+    if (::history(earlier, &event, H_FIRST) < 0) {
+        return false;
+    }
+    for (int i = 1; i < back; ++i) {
+        if (::history(earlier, &event, H_NEXT) < 0) {
+            return false;
+        }
+    }
+    text = event.str;
+    return true;
+}
+
+// Up: the line before the one shown, the cursor at its end.
+unsigned char onHistoryUp(EditLine* line, int /*key*/)
+{
+    std::string text;
+    if (!historyLine(linesBack + 1, text)) {
+        return CC_REFRESH_BEEP;
+    }
+    if (linesBack == 0) {
+        const LineInfo* typed = el_line(line);
+        typedLine.assign(typed->buffer, typed->lastchar);
+    }
+    ++linesBack;
+    replaceLine(line, text, text.size());
+    return CC_REFRESH;
+}
+
+// Down: the line after the one shown, and last the line being typed.
+unsigned char onHistoryDown(EditLine* line, int /*key*/)
+{
+    if (linesBack == 0) {
+        return CC_REFRESH_BEEP;
+    }
+    --linesBack;
+    std::string text = typedLine;
+    if (linesBack > 0) {
+        historyLine(linesBack, text);
+    }
+    replaceLine(line, text, text.size());
+    return CC_REFRESH;
+}
+
+// A word, for Ctrl-Left and Ctrl-Right, is what readline takes for one:
+// letters and digits, "Zoë" too; `roster.find` is two words.
+bool isWordCharacter(wchar_t character)
+{
+    return std::iswalnum(static_cast<wint_t>(character)) != 0;
+}
+
+// Ctrl-Left, Alt-Left, Alt-B: to the start of this word or the one before.
+unsigned char onWordLeft(EditLine* line, int /*key*/)
+{
+    const LineInfoW* typed = el_wline(line);
+    const std::wstring text(typed->buffer, typed->lastchar);
+    const auto cursor = static_cast<std::size_t>(typed->cursor - typed->buffer);
+    std::size_t moved = cursor;
+    while (moved > 0 && !isWordCharacter(text[moved - 1])) {
+        --moved;
+    }
+    while (moved > 0 && isWordCharacter(text[moved - 1])) {
+        --moved;
+    }
+    el_cursor(line, -static_cast<int>(cursor - moved));
+    return CC_CURSOR;
+}
+
+// Ctrl-Right, Alt-Right, Alt-F: to the end of this word or the next.
+unsigned char onWordRight(EditLine* line, int /*key*/)
+{
+    const LineInfoW* typed = el_wline(line);
+    const std::wstring text(typed->buffer, typed->lastchar);
+    const auto cursor = static_cast<std::size_t>(typed->cursor - typed->buffer);
+    std::size_t moved = cursor;
+    while (moved < text.size() && !isWordCharacter(text[moved])) {
+        ++moved;
+    }
+    while (moved < text.size() && isWordCharacter(text[moved])) {
+        ++moved;
+    }
+    el_cursor(line, static_cast<int>(moved - cursor));
+    return CC_CURSOR;
 }
 
 unsigned char onSearch(EditLine* line, int /*key*/)
@@ -759,9 +1002,10 @@ void bind(const char* key, const char* function)
 const char* typingKeys()
 {
     return "Keys: Left, Right, Home, End, Ctrl-A, Ctrl-E, Backspace, Delete, Ctrl-K,\n"
-           "Ctrl-U and Ctrl-W edit the line; Up and Down go through earlier lines; Ctrl-R\n"
-           "searches them, and Ctrl-G gives the line back; Tab completes a statement or a\n"
-           "name; Ctrl-L clears the screen; Ctrl-C drops the line; Ctrl-D ends.\n";
+           "Ctrl-U and Ctrl-W edit the line, and Ctrl-Left and Ctrl-Right move by a word;\n"
+           "Up and Down go through earlier lines; Ctrl-R searches them, and Ctrl-G gives\n"
+           "the line back; Tab completes a statement or a name; Ctrl-L clears the screen;\n"
+           "Ctrl-C drops the line; Ctrl-D ends.\n";
 }
 
 void startTyping(std::vector<std::string> (*names)())
@@ -808,7 +1052,30 @@ void startTyping(std::vector<std::string> (*names)())
         bind(end, "ed-move-to-end");
     }
     bind("\\e[3~", "ed-delete-next-char");
+    // Up and Down as the program's own, which go on from a line Ctrl-R found.
+    el_wset(editor, EL_ADDFN, L"map-up", L"the line before", onHistoryUp);
+    el_wset(editor, EL_ADDFN, L"map-down", L"the line after", onHistoryDown);
+    for (const char* upKey : {"\\e[A", "\\eOA", "^P"}) {
+        bind(upKey, "map-up");
+    }
+    for (const char* downKey : {"\\e[B", "\\eOB", "^N"}) {
+        bind(downKey, "map-down");
+    }
+    // A word at a time, as readline moves: Ctrl or Alt with Left or Right.
+    el_wset(editor, EL_ADDFN, L"map-word-left", L"to the word's start", onWordLeft);
+    el_wset(editor, EL_ADDFN, L"map-word-right", L"to the word's end", onWordRight);
+    for (const char* left : {"\\e[1;5D", "\\e[1;3D", "\\e[5D", "\\eb"}) {
+        bind(left, "map-word-left");
+    }
+    for (const char* right : {"\\e[1;5C", "\\e[1;3C", "\\e[5C", "\\ef"}) {
+        bind(right, "map-word-right");
+    }
     loadHistory();
+}
+
+bool editsLines()
+{
+    return editor != nullptr;
 }
 
 Typed readTyped(const char* prompt, std::string& line)
@@ -818,6 +1085,7 @@ Typed readTyped(const char* prompt, std::string& line)
     }
     prompted = prompt;
     search = {};
+    linesBack = 0;
     keysAhead.clear();
     showPending = false;
     int count = 0;
@@ -858,6 +1126,11 @@ const char* typingKeys()
 void startTyping(std::vector<std::string> (* /*names*/)())
 {
     catchCtrlC();
+}
+
+bool editsLines()
+{
+    return false;
 }
 
 Typed readTyped(const char* prompt, std::string& line)

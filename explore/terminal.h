@@ -45,6 +45,11 @@ const char* typingKeys();
 // names that `names` gives at that moment, and Ctrl-C only dropping the line.
 void startTyping(std::vector<std::string> (*names)());
 
+// Whether the line typed is edited here (the arrows, the history, Tab),
+// once startTyping has run: with libedit and a screen to draw on, or in
+// Windows' console.
+bool editsLines();
+
 enum class Typed {
     line, // a line, in `line` without its line end
     dropped, // Ctrl-C dropped the line being typed

@@ -4,9 +4,11 @@
 # and fails. Quiet when everything is there already.
 #   deps.sh build   only what the CMake build of the program needs (make build)
 #   deps.sh         that and everything the tests and the other builds need
+# libedit-dev gives map-explore its line editing: the build goes on without
+# it, with a line that says so, where it cannot be installed.
 set -euo pipefail
 
-build_packages=(cmake make g++)
+build_packages=(cmake make g++ libedit-dev)
 test_packages=(
     dpkg-dev lintian groff-base
     libgtest-dev libgmock-dev
@@ -58,6 +60,11 @@ if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures
 fi
 commands+=("apt-get update" "apt-get install -y ${missing[*]}")
 
+if [ "$(id -u)" -ne 0 ] && [ "${missing[*]}" = libedit-dev ] && [ "${1:-all}" = build ]; then
+    echo "map-lesson: map-explore is built without line editing; for it, as root:" \
+        "apt-get install -y libedit-dev" >&2
+    exit 0
+fi
 if [ "$(id -u)" -ne 0 ]; then
     echo "map-lesson: missing Debian packages; as root, run:" >&2
     printf '  %s\n' "${commands[@]}" >&2

@@ -11,6 +11,7 @@ BROTLI is brotli's command (Debian's brotli package).
 """
 
 import gzip
+import os
 import subprocess
 import sys
 from pathlib import Path
@@ -38,6 +39,11 @@ def write(brotli, path):
                    check=True)
     # No time and no name in the header: the same file gives the same bytes.
     gzipped.write_bytes(gzip.compress(path.read_bytes(), 9, mtime=0))
+    # brotli gives its copy the original's time, cut to whole seconds, which
+    # is older than the original: stamped now, it is seen as up to date, and
+    # the next build leaves both copies alone rather than writing them again
+    # under a server that may be sending them.
+    os.utime(packed)
 
 
 def main(arguments):

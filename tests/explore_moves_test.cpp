@@ -313,7 +313,10 @@ std::string movesFrom(const Tree* useAsBefore, Tree* realBefore, StatementRecord
     const std::size_t sizeBefore = roster.size();
     roster[record.statement.name] = record.statement.grade;
     EXPECT_EQ(readRosterTree(record.after), "");
-    recordMoves(record, sizeBefore);
+    EXPECT_EQ(roster.size(), sizeBefore + 1);
+    recordMoves(record, [](const StatementRecord& made) {
+        return insertMoves(made.before, made.statement.name, made.statement.grade);
+    });
     std::ostringstream out;
     std::ostringstream errors;
     printRecord(record, out, errors);

@@ -122,6 +122,7 @@ const std::vector<LineCase> lineCases{
     {"exit", Action::quit, "", '\0'},
     {"quit()", Action::quit, "", '\0'},
     {"exit();", Action::quit, "", '\0'},
+    {"exit(0);", Action::quit, "", '\0'},
     {"help()", Action::help, "", '\0'},
 
     // Lines that are not understood.
@@ -332,6 +333,13 @@ const std::vector<AroundCase> aroundCases{
     {"roster.size", 11, 40, "roster.size", 11},
     // A byte shown as \xHH is never split by the cut.
     {std::string(30, 'a') + "\x1B" + std::string(30, 'b'), 30, 20, "...aaaa\\x1Bbbbbb...", 7},
+    // A line exactly as wide as the window is whole: its end shows nothing.
+    {"roster.size(); // x", 3, 19, "roster.size(); // x", 3},
+    // Columns as the terminal draws them: a CJK ideograph takes two.
+    {"roster[\"\u738B\u5C0F\u660E\"] = 'B' x;", 26, 40, "roster[\"\u738B\u5C0F\u660E\"] = 'B' x;",
+        23},
+    // An invisible character is shown by its name.
+    {"roster.size();\u00A0", 14, 40, "roster.size();U+00A0", 14},
 };
 
 class CaretAround : public testing::TestWithParam<AroundCase> { };

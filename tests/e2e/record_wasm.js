@@ -2,7 +2,8 @@
 // line of this process's standard input at a time, and writes the record
 // that the module hands over (statementRecordJson) each time the program
 // waits for its next line: the start's first, then one a line, each on a
-// line of its own.
+// line of its own, with each move's tree made by the page's own module
+// (web/page/record-trees.js).
 // Usage: node record_wasm.js map-explore.js < statements.txt
 'use strict';
 const fs = require('fs');
@@ -16,12 +17,14 @@ async function importRuntime() {
   return (await import(`data:text/javascript;base64,${source}`)).default;
 }
 
+const recordTrees = path.join(__dirname, '..', '..', 'web', 'page', 'record-trees.js');
+
 const lines = fs.readFileSync(0).toString('utf8').split('\n');
 if (lines[lines.length - 1] === '') {
   lines.pop();
 }
 
-importRuntime().then(function (createExplorer) {
+Promise.all([importRuntime(), import(recordTrees)]).then(function ([createExplorer, trees]) {
   const encoder = new TextEncoder();
   let next = 0;
   const run = {
@@ -33,7 +36,8 @@ importRuntime().then(function (createExplorer) {
     printErr: () => {},
     onWait: () => {
       // Written at once: the runtime's exit would cut short a write still waiting.
-      fs.writeSync(1, run.UTF8ToString(run._statementRecordJson()) + '\n');
+      const record = trees.withMoveTrees(JSON.parse(run.UTF8ToString(run._statementRecordJson())));
+      fs.writeSync(1, JSON.stringify(record) + '\n');
       if (next < lines.length) {
         run.pressKeys(encoder.encode(`${lines[next++]}\n`));
       } else {

@@ -50,19 +50,39 @@ def test_the_table_has_a_row_for_each_container_and_size(explore):
     # Standard error is a pipe here: no progress line.
     assert result.stderr == b""
     lines = result.stdout.split(explore.eol)
-    header = next(i for i, line in enumerate(lines) if line.startswith(b"container"))
-    assert lines[header].split() == [b"container", b"n", b"hit", b"mean", b"hit", b"max",
-                                     b"miss", b"mean", b"miss", b"max", b"height", b"log2",
-                                     b"bound", b"bytes", b"ns"]
-    heading = b" ".join(lines[:header])
-    for said in (b"names", b"equalities", b"2 log2(n+1)", b"allocator", b"nanoseconds"):
+    # Two tables, each a heading, a header and a row for each container and n.
+    headers = [i for i, line in enumerate(lines) if line.startswith(b"container")]
+    assert len(headers) == 2, lines
+    compared, held = headers
+    assert lines[compared].split() == [b"container", b"n", b"hit", b"mean", b"hit", b"max",
+                                       b"miss", b"mean", b"miss", b"max"]
+    assert lines[held].split() == [b"container", b"n", b"height", b"log2", b"bound", b"bytes",
+                                   b"ns"]
+    heading = b" ".join(lines[:held])
+    for said in (b"Names", b"equalities", b"2 log2(n+1)", b"allocator", b"nanoseconds"):
         assert said in heading, said
-    rows = [line.split() for line in lines[header + 1:] if line]
-    assert [(row[0].decode(), int(row[1])) for row in rows] == [
-        (container, n) for n in sizes_up_to(1000) for container in CONTAINERS]
-    for row in rows:
-        # The map's rows add its height, log2(n+1) and the bound; the others do not.
-        assert len(row) == (11 if row[0] == b"map" else 8), row
+    expected = [(container, n) for n in sizes_up_to(1000) for container in CONTAINERS]
+    for header, width in ((compared, 6), (held, 7)):
+        rows = []
+        for line in lines[header + 1:]:
+            if not line:
+                break
+            rows.append(line.split())
+        assert [(row[0].decode(), int(row[1])) for row in rows] == expected
+        for row in rows:
+            # The map's rows add its height, log2(n+1) and the bound; the others do not.
+            assert len(row) == (width if header == compared or row[0] == b"map" else 4), row
+
+
+def test_every_line_of_the_table_fits_80_columns(explore, request):
+    # Up to the most names measured, whose figures are the widest.
+    last = request.config.getoption("--cost-up-to")
+    result = subprocess.run(explore.command + [f"--cost={last}"], capture_output=True,
+                            timeout=300, check=False)
+    assert result.returncode == 0, result.stderr
+    lines = result.stdout.split(explore.eol)
+    assert sum(line.startswith(b"vector ") for line in lines) == 2 * len(sizes_up_to(last))
+    assert [line for line in lines if len(line.decode()) > 80] == []
 
 
 def test_the_csv_keeps_every_bound_of_each_search(measured):

@@ -140,9 +140,11 @@ def test_hostile_lines_still_give_a_program_with_map_explores_answers(
             return [line.split(b":")[0] for line in lines]
         assert same(answers(printed)) == same(answers(expected.stdout))
     assert b"roster.size()" not in program.split(b"// quit")[1]
-    # Each bidirectional control is named, not written, even in a comment.
+    # Each bidirectional control is named, not written: in a name as C++
+    # reads it, in a comment as map-explore's messages name it.
     assert b"\xe2\x80\xae" not in program
-    assert program.count(b"\\u202E") == 2
+    assert program.count(b"\\u202E") == 1
+    assert b'//   roster.fnd("U+202E") \\x5C' in program
 
 
 def test_the_program_does_not_depend_on_how_the_lines_end(explore):

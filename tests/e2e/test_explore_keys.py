@@ -4,7 +4,9 @@ between runs, Tab for a form and for a name, Ctrl-C that keeps the map, and
 Ctrl-D that ends. Natively, built with libedit."""
 
 import shutil
+import subprocess
 import time
+import unicodedata
 
 import pytest
 
@@ -273,9 +275,10 @@ def test_help_at_a_terminal_names_the_keys_after_the_forms(screen):
         "moves: after a statement that attaches or removes a node, how the tree rebalanced",
         "walked: after a statement that moves an iterator, its hops along the tree",
         "Keys: Left, Right, Home, End, Ctrl-A, Ctrl-E, Backspace, Delete, Ctrl-K,",
-        "Ctrl-U and Ctrl-W edit the line; Up and Down go through earlier lines; Ctrl-R",
-        "searches them, and Ctrl-G gives the line back; Tab completes a statement or a",
-        "name; Ctrl-L clears the screen; Ctrl-C drops the line; Ctrl-D ends.",
+        "Ctrl-U and Ctrl-W edit the line, and Ctrl-Left and Ctrl-Right move by a word;",
+        "Up and Down go through earlier lines; Ctrl-R searches them, and Ctrl-G gives",
+        "the line back; Tab completes a statement or a name; Ctrl-L clears the screen;",
+        "Ctrl-C drops the line; Ctrl-D ends.",
         "map-explore --help shows the options.",
         PROMPT.rstrip()])
 
@@ -425,6 +428,20 @@ def test_the_line_is_drawn_anew_when_the_window_narrows(screen):
         time.sleep(0.05)
 
 
+def test_the_line_is_drawn_anew_when_the_window_widens(screen):
+    terminal = screen()
+    terminal.tmux("resize-window", "-x", "40", "-y", "24")
+    keys = terminal.keys
+    line = "roster.insert_or_assign(\"Hanne Solberg\", 'Z'); // a long line to wrap around it"
+    whole = PROMPT + line
+    keys.type(line)
+    keys.wait_for_end([whole[n:n + 40] for n in range(0, len(whole), 40)])
+    terminal.tmux("resize-window", "-x", "80", "-y", "24")
+    keys.wait_for_end([whole[:80], whole[80:]])
+    # No copy of the line drawn before stays above it: the greeting alone.
+    assert terminal.screen() == [GREETING, whole[:80], whole[80:]]
+
+
 def test_with_the_answers_in_a_pipe_the_line_is_still_edited(explore, tmp_path):
     if shutil.which("tmux") is None:
         pytest.fail("tmux is not installed (Debian package tmux)")
@@ -542,3 +559,113 @@ def test_cpp_at_a_terminal_greets_prompts_and_refuses_on_the_terminal(explore, t
     assert "    printCount(roster.size());\n" in written
     assert "    //   roster.szie();\n" in written
     assert "roster> " not in written and "map-explore: the lesson's" not in written
+
+
+FIND_BEA = 'roster.find("Bea Okon");'
+
+# Keys as python3's readline takes them, each pressed on FIND_BEA with the
+# cursor at its end, then X typed: where the X lands. Ctrl and Alt with Left
+# or Right move by a word (letters and digits); every other key that sends
+# an escape sequence is dropped whole, and types nothing.
+MOVING_KEYS = {
+    "Ctrl-Left": (["C-Left"], 'roster.find("Bea XOkon");'),
+    "Ctrl-Left twice": (["C-Left", "C-Left"], 'roster.find("XBea Okon");'),
+    "Alt-Left": (["M-Left"], 'roster.find("Bea XOkon");'),
+    "Ctrl-Right from the start": (["Home", "C-Right"], 'rosterX.find("Bea Okon");'),
+    "Alt-Right twice from the start": (["Home", "M-Right", "M-Right"],
+                                       'roster.findX("Bea Okon");'),
+    "Ctrl-Right at the end": (["C-Right"], FIND_BEA + "X"),
+    "PgUp": (["PPage"], FIND_BEA + "X"),
+    "PgDn": (["NPage"], FIND_BEA + "X"),
+    "Insert": (["IC"], FIND_BEA + "X"),
+    "F5": (["F5"], FIND_BEA + "X"),
+    "F1": (["F1"], FIND_BEA + "X"),
+    "Shift-Left": (["S-Left"], FIND_BEA + "X"),
+    "Ctrl-Up": (["C-Up"], FIND_BEA + "X"),
+    "Ctrl-Delete": (["Left", "C-DC"], 'roster.find("Bea Okon")X;'),
+}
+
+
+@pytest.mark.parametrize("pressed, shown", MOVING_KEYS.values(), ids=MOVING_KEYS.keys())
+def test_a_key_moves_as_in_readline_or_types_nothing(screen, pressed, shown):
+    keys = screen().keys
+    keys.type(FIND_BEA)
+    keys.wait_for_end([PROMPT + FIND_BEA])
+    keys.press(*pressed)
+    keys.type("X")
+    keys.wait_for_end([PROMPT + shown])
+
+
+def test_up_after_ctrl_r_goes_on_from_the_line_found(screen):
+    keys = screen().keys
+    for statement, answers in [("roster.size();", ["6"]), ("roster.empty();", ["false"]),
+                               ("roster.size(); // again", ["6"])]:
+        keys.type(statement)
+        keys.enter(statement, answers)
+    keys.press("C-r")
+    keys.type("empty")
+    keys.wait_for_end(["(reverse-i-search)`empty': roster.empty();"])
+    keys.press("Right", "Up")
+    keys.wait_for_end([PROMPT + "roster.size();"])
+    keys.press("Down", "Down")
+    keys.wait_for_end([PROMPT + "roster.size(); // again"])
+
+
+def test_a_pasted_line_indented_with_a_tab_runs_as_it_is(screen):
+    keys = screen().keys
+    # Tab before anything but blanks indents, as at python3's prompt: no list.
+    keys.type("\troster.size();")
+    keys.enter(" " * 8 + "roster.size();", ["6"])
+
+
+def test_a_line_over_200_bytes_gets_its_reason(screen):
+    terminal = screen()
+    line = "roster.size();" + " " * 187
+    assert len(line) == 201
+    terminal.keys.type(line)
+    terminal.keys.press("Enter")
+    terminal.keys.wait_for_end(["map-explore: line too long: a line holds at most 200 bytes",
+                                PROMPT.rstrip()])
+
+
+def columns(text):
+    """The columns a terminal draws text in: two for a CJK ideograph."""
+    return sum(2 if unicodedata.east_asian_width(character) in "WF" else 1
+               for character in text)
+
+
+def test_the_caret_stands_under_a_byte_after_cjk_characters(screen):
+    terminal = screen()
+    line = "roster[\"王小明\"] = 'B' x;"
+    terminal.keys.type(line)
+    terminal.keys.press("Enter")
+    terminal.keys.wait_for_end(["map-explore: expected the end of the statement",
+                                PROMPT.rstrip()])
+    rows = terminal.screen()
+    typed = rows[-4]
+    assert typed == PROMPT + line
+    # The caret in the column where the terminal drew the x.
+    assert rows[-3] == " " * columns(typed[:typed.index(" x;") + 1]) + "^"
+
+
+def test_a_new_window_size_leaves_the_question_waiting(screen):
+    terminal = screen()
+    terminal.tmux("resize-window", "-x", "80", "-y", "5")
+    keys = terminal.keys
+    keys.press("C-l")
+    keys.type("roster.")
+    keys.press("Tab")
+    keys.wait_for_end(["Display all 13 possibilities? (y or n)"])
+    terminal.tmux("resize-window", "-x", "60", "-y", "6")
+    # tmux hands the pane its size in its own time: the y is typed once the
+    # terminal has the new size, and the program the signal that says so.
+    tty = terminal.tmux("display-message", "-p", "#{pane_tty}").strip()
+    deadline = time.monotonic() + terminal.lesson.patience.output
+    while subprocess.run(["stty", "-F", tty, "size"], capture_output=True, text=True,
+                         check=True).stdout.split() != ["6", "60"]:
+        assert time.monotonic() < deadline
+        time.sleep(0.05)
+    keys.type("y")
+    # The y answered: the forms are listed, in the new width, and the line
+    # is as it was.
+    keys.wait_for_end(["roster.find(", PROMPT + "roster."])

@@ -86,13 +86,23 @@ def test_files_run_in_turn_as_if_piped(explore, tmp_path, files, names, answers,
     assert result.returncode == status
 
 
-def test_a_folder_given_as_a_file_is_one_line_and_status_1(explore, tmp_path):
+@pytest.mark.parametrize("args, stdin, name", [
+    (["folder"], b"", b"folder"),
+    ([], "folder", b"standard input"),
+    (["--cpp", "-"], "folder", b"standard input"),
+], ids=["named", "as standard input", "as - for --cpp"])
+def test_a_folder_given_as_a_file_is_one_line_and_status_1(explore, tmp_path, args, stdin, name):
     (tmp_path / "folder").mkdir()
-    result = explore.run(["folder"], cwd=tmp_path)
-    assert result.stdout == b""
+    if isinstance(stdin, str):
+        if not explore.native:
+            pytest.skip("a folder opened as standard input is this machine's")
+        stdin = tmp_path / stdin
+    result = explore.run(args, stdin=stdin, cwd=tmp_path)
+    if "--cpp" not in args:
+        assert result.stdout == b""
     said = lines(explore, result.stderr)
     assert len(said) == 2 and said[1] == b"", said
-    assert said[0].startswith(b"map-explore: folder: ")
+    assert said[0].startswith(b"map-explore: " + name + b": ")
     assert result.returncode == 1
 
 
@@ -123,11 +133,33 @@ OPTION_CASES = {
     "--cpp of a missing file": (["--cpp", "missing.txt", "first.txt"], b"", None,
                                 b"// roster-session.cpp: a session of map-explore, the lesson's"
                                 b" roster with", b"map-explore: missing.txt: ", 1),
+    "--json of a file": (["--json", "first.txt"], b"", None, None, b"", 0),
+    "--json with a refused line": (["--json"], b"roster.szie();\n", None, None, b"", 1),
+    "--json with --cpp": (["--json", "--cpp"], b"", None, b"",
+                          b"map-explore: --json and --cpp cannot go together", 2),
+    "--json with --cost": (["--cost=10", "--json"], b"", None, b"",
+                           b"map-explore: --cost=10 and --json cannot go together", 2),
     "a byte-order mark that starts a file": (["bom.txt"], b"", None, b"6", b"", 0),
     "a byte-order mark that starts the input": ([], BOM + b"roster.size();\n", None, b"6", b"",
                                                  0),
     "a byte-order mark on a later line": ([], b"\nroster.size();" + BOM + b"\n", None, b"",
                                           b"map-explore: line 2: ", 1),
+    "exit(0) ends as quit does": ([], b"roster.size();\nexit(0);\nroster.size();\n", None, b"6",
+                                  b"", 0),
+    # Options that cannot go together: one line, status 2, and nothing runs.
+    "--cost=N with a FILE": (["--cost=10", "first.txt"], b"", None, b"",
+                             b"map-explore: --cost=10 and the FILE first.txt cannot go together;"
+                             b" try 'map-explore --help'", 2),
+    "--csv with -": (["--csv", "-"], b"roster.size();\n", None, b"",
+                     b"map-explore: --csv and the FILE - cannot go together", 2),
+    "--csv with --cpp": (["--csv", "--cpp"], b"roster.size();\n", None, b"",
+                         b"map-explore: --csv and --cpp cannot go together", 2),
+    "--cpp with --cost": (["--cpp", "--cost=5"], b"roster.size();\n", None, b"",
+                          b"map-explore: --cpp and --cost=5 cannot go together", 2),
+    "--help with --cpp and --cost": (["--help", "--cpp", "--cost"], b"", None,
+                                     b"Usage: map-explore [FILE]...", b"", 0),
+    "--cost with --csv": (["--cost=1", "--csv"], b"", None, b"container,n,hit_mean,hit_max,"
+                          b"miss_mean,miss_max,height,bytes_per_entry,ns_per_lookup", b"", 0),
 }
 
 

@@ -83,7 +83,7 @@ BAD_LINES = {
     "an escape sequence in a name": (b'roster["\x1b[2J"];', b'roster["\\x1B[2J"];', NO_CONTROL),
     "a C1 control in a name": (b'roster["\xc2\x9b2J"];', b'roster["\\xC2\\x9B2J"];', NO_CONTROL),
     "an escape that C++ has but names do not": (b'roster["Zo\\ne"];', b'roster["Zo\\ne"];',
-                                                b'a name takes only the escapes \\" and \\\\'),
+                                                b'a name takes only the escapes `\\"` and `\\\\`'),
     "a grade of two letters": (b'roster["Zoe"] = \'AB\';', b'roster["Zoe"] = \'AB\';', ONE_GRADE),
     "a grade in double quotes": (b'roster["Zoe"] = "A";', b'roster["Zoe"] = "A";',
                                  b"expected a grade in single quotes, such as 'A'"),
@@ -190,6 +190,7 @@ def test_a_blank_line_or_a_comment_is_no_error_and_exit_ends(explore, line, answ
 
 
 TOO_LONG = b"map-explore: line 1: line too long: a line holds at most 200 bytes\n"
+BOM = b"\xef\xbb\xbf"
 
 
 def padded(statement, size):
@@ -205,13 +206,32 @@ LONG_LINES = {
         b"6\nfalse\n", TOO_LONG),
     "1 MiB without a line end": (b"roster.clear();" + b"x" * MIB, b"", TOO_LONG),
     "1 MiB, then a good line": (b"y" * MIB + b"\nroster.size();\n", b"6\n", TOO_LONG),
+    # A byte-order mark counts for nothing: a line of 200 bytes after it runs
+    # whole, and one longer is refused as without it.
+    "a byte-order mark and 200 bytes": (BOM + b" " * 186 + b"roster.size();\n", b"6\n", b""),
+    "a byte-order mark and 201 bytes": (
+        BOM + padded(b"roster.clear();", 201) + b"\nroster.size();\n", b"6\n", TOO_LONG),
+    "a byte-order mark and 300 bytes": (
+        BOM + b"roster.clear(); //" + b"0" * 300 + b"\nroster.size();\n", b"6\n", TOO_LONG),
+    "a byte-order mark, 211 bytes and an operator at the end": (
+        BOM + padded(b'roster.erase("Bea Okon")', 207) + b"== 1\nroster.size();\n", b"6\n",
+        TOO_LONG),
 }
 
 
+@pytest.mark.parametrize("how", ["pipe", "file", "--cpp"])
 @pytest.mark.parametrize("stdin, stdout, stderr", LONG_LINES.values(), ids=LONG_LINES.keys())
-def test_a_line_over_200_bytes_is_refused_whole(explore, stdin, stdout, stderr):
-    result = explore.run(stdin=stdin)
-    assert result.stdout == text(explore, stdout)
+def test_a_line_over_200_bytes_is_refused_whole(explore, tmp_path, how, stdin, stdout, stderr):
+    if how == "file":
+        # A file's lines are named by the file.
+        (tmp_path / "lines.txt").write_bytes(stdin)
+        result = explore.run(["lines.txt"], cwd=tmp_path)
+        stderr = stderr.replace(b"map-explore: line ", b"map-explore: lines.txt:")
+    else:
+        result = explore.run(["--cpp"] if how == "--cpp" else [], stdin=stdin)
+    # --cpp refuses the lines that a session refuses, and writes the program.
+    if how != "--cpp":
+        assert result.stdout == text(explore, stdout)
     assert result.stderr == text(explore, stderr)
     assert result.returncode == (1 if stderr else 0)
 

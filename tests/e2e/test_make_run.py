@@ -3,8 +3,11 @@ C++17 compiler, in a fresh copy of the project, with no CMake, no Debian
 package tools and no compiler but the one called `c++`."""
 
 import os
+import pty
+import select
 import shutil
 import subprocess
+import time
 
 import pytest
 
@@ -123,6 +126,32 @@ def test_make_explore_links_libedit_only_when_it_is_there(project, tmp_path, lib
                              check=True).stdout
     assert ("libedit.so" in dynamic) == libedit
     assert (b"-DMAP_EXPLORE_LIBEDIT -ledit" in result.stdout) == libedit
+    # At a terminal the greeting says when there is no line editing.
+    greeting = greeting_on_a_terminal(program, tmp_path / "state")
+    assert greeting.startswith(b"map-explore: the lesson's roster of 6 students;"), greeting
+    note = b"map-explore: built without libedit: no arrows, history or Tab (see the README)."
+    assert (note in greeting) != libedit, greeting
+
+
+def greeting_on_a_terminal(program, state):
+    """What the program shows on a terminal of its own before its first prompt,
+    with its history kept under `state`."""
+    controller, terminal = pty.openpty()
+    try:
+        environment = {**os.environ, "XDG_STATE_HOME": str(state), "TERM": "xterm"}
+        process = subprocess.Popen([program], stdin=terminal, stdout=terminal, stderr=terminal,
+                                   env=environment)
+        shown = b""
+        deadline = time.monotonic() + 30
+        while b"roster> " not in shown and time.monotonic() < deadline:
+            if select.select([controller], [], [], 0.1)[0]:
+                shown += os.read(controller, 4096)
+        os.write(controller, b"quit\r")
+        process.wait(timeout=30)
+        return shown.replace(b"\r\n", b"\n")
+    finally:
+        os.close(controller)
+        os.close(terminal)
 
 
 def test_make_explore_builds_anew_when_libedit_comes_or_goes(project, tmp_path):

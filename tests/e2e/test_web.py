@@ -112,12 +112,7 @@ def test_the_page_runs_as_modules_that_leave_nothing_on_the_window(any_page):
     on_window = "return arguments[0].filter((name) => name in window);"
     assert page.driver.execute_script(on_window, PAGE_GLOBALS) == []
     # Nor does an experiment's runtime, loaded beside the lesson's.
-    page.driver.find_element(page.by.CSS_SELECTOR, "#experiment-list button").click()
-    # Its title is shown as its run starts; until then the lesson's pause stands.
-    deadline = time.monotonic() + PATIENCE
-    while not page.driver.find_element(page.by.ID, "experiment-title").text and \
-            time.monotonic() < deadline:
-        time.sleep(0.05)
+    page.choose_experiment(page.experiment_buttons()[0].text)
     assert page.wait_for_status("pause 1 of").startswith("Waiting for a key at pause 1 of")
     assert page.driver.execute_script(on_window, PAGE_GLOBALS) == []
 

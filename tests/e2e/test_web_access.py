@@ -205,8 +205,8 @@ def test_a_chosen_experiment_runs_in_view_and_takes_the_keys(browser, page_url, 
     page = Page(browser)
     assert page.wait_for_status("pause 1 of") == f"Waiting for a key at pause 1 of {WAITS}."
     # Experiment 8 is near the end of the list, far below the terminal.
-    title = next(button.text for button in page.driver.find_elements(
-        page.by.CSS_SELECTOR, "#experiment-list button") if button.text.startswith("8. "))
+    title = next(button.text for button in page.experiment_buttons()
+                 if button.text.startswith("8. "))
 
     def choose(button):
         page.driver.execute_script("arguments[0].scrollIntoView({block: 'center'});", button)

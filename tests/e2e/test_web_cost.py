@@ -2,8 +2,11 @@
 fetched at the first load; opened, it measures in its worker without a long
 task on the page, draws its three plots, fills its table with figures that
 keep each search's bounds and match a native build's where the libraries
-agree, offers the same CSV, passes axe at both sizes, and measures again
-from the cache without a network."""
+agree, names each container as C++ writes it and shows its figures as a
+reader expects, says its conclusion in them, offers the same CSV, passes axe
+at both sizes, measures under a browser language that is no language tag,
+says why its plots failed when the chart did, and measures again from the
+cache without a network."""
 
 import csv
 import io
@@ -11,6 +14,7 @@ import math
 import shutil
 import subprocess
 import time
+from decimal import ROUND_HALF_UP, Decimal
 from pathlib import Path
 
 import pytest
@@ -21,7 +25,16 @@ from test_web_access import DESKTOP, PHONE, axe_violations
 COLUMNS = ["container", "n", "hit_mean", "hit_max", "miss_mean", "miss_max", "height",
            "bytes_per_entry", "ns_per_lookup"]
 CONTAINERS = ["map", "unordered_map", "vector", "sorted_vector"]
+# Each container as the page names it, in C++.
+NAMED = {"map": "std::map", "unordered_map": "std::unordered_map",
+         "vector": "std::vector with std::find_if",
+         "sorted_vector": "sorted std::vector with std::lower_bound"}
+# The CSV's counts, which the page shows whole; it shows the others (means)
+# to three significant digits.
+WHOLE = {"n", "hit_max", "miss_max", "height"}
 MEASURING = 120  # seconds for the section to measure up to 10,000 names
+# What the status says once the section has given up.
+GAVE_UP = ("stopped", "could not start", "could not be loaded")
 
 # The shared measurement, built natively (g++, libstdc++) to print the CSV.
 NATIVE_DRIVER = r"""
@@ -89,19 +102,61 @@ def wait_measured(page):
     status = ""
     while time.monotonic() < deadline:
         status = page.driver.find_element(page.by.ID, "cost-status").text
-        if status.startswith("Measured up to") or "stopped" in status or "could not" in status:
+        if status.startswith("Measured up to") or any(words in status for words in GAVE_UP):
             break
         time.sleep(0.2)
     assert status.startswith("Measured up to"), status
     return page.driver.execute_script("return window.longTasks ?? [];")
 
 
+def three(figure):
+    """A figure to three significant digits, thousands marked, as a reader
+    expects it: 14.6247 is 14.6, 11.24 is 11.2, 2751 is 2,750, 1 is 1.00."""
+    value = Decimal(figure)
+    if value == 0:
+        return "0.00"
+    for magnitude in (value.adjusted(), value.adjusted() + 1):
+        rounded = value.quantize(Decimal(1).scaleb(magnitude - 2), rounding=ROUND_HALF_UP)
+        if rounded.adjusted() == magnitude:  # 9.996 rounds up to 10.0
+            return f"{rounded:,.{max(0, 2 - magnitude)}f}"
+    raise AssertionError(figure)
+
+
+def shown(column, figure):
+    if figure == "":
+        return ""
+    return f"{int(figure):,}" if column in WHOLE else three(figure)
+
+
 def table(page):
+    """Each row: its container, its n and its figures as the CSV gives them,
+    which the page keeps in each cell."""
     return page.driver.execute_script(
         "return [...document.querySelectorAll('#cost-table tr[data-container]')].map((tr) =>"
         "  [tr.dataset.container, tr.dataset.n,"
         "   Object.fromEntries([...tr.querySelectorAll('td[data-col]')].map("
-        "     (td) => [td.dataset.col, td.textContent]))]);")
+        "     (td) => [td.dataset.col, td.dataset.value]))]);")
+
+
+def table_text(page):
+    """Each row's cells as the page shows them."""
+    return page.driver.execute_script(
+        "return [...document.querySelectorAll('#cost-table tr[data-container]')].map((tr) =>"
+        "  [...tr.querySelectorAll('td[data-col]')].map((td) => td.textContent));")
+
+
+def swatches_by_shape(page):
+    """For each plot's key, its swatches' shapes alone (where each is drawn,
+    whatever its colour), one string a swatch."""
+    return page.driver.execute_script(
+        "return [...document.querySelectorAll('.cost-legend')].map((legend) =>"
+        "  [...legend.querySelectorAll('canvas')].map((canvas) => {"
+        "    const pixels = canvas.getContext('2d')"
+        "      .getImageData(0, 0, canvas.width, canvas.height).data;"
+        "    let shape = '';"
+        "    for (let i = 3; i < pixels.length; i += 4) shape += pixels[i] > 100 ? '#' : '.';"
+        "    return shape;"
+        "  }));")
 
 
 def drawn(page):
@@ -172,14 +227,34 @@ def test_the_section_measures_draws_and_offers_the_csv(browser, page_url, native
 
         rows = table(page)
         figures = check_bounds(rows, [1, 10, 100, 1000, 10000])
+        # Each container named as C++ writes it, n with its thousands marked,
+        # the counts whole and the means to three significant digits.
+        assert table_text(page) == [
+            [NAMED[container]] + [shown(column, cells[column]) for column in COLUMNS[1:]]
+            for container, _, cells in rows]
+        assert table_text(page)[-1][:3] == ["sorted std::vector with std::lower_bound", "10,000",
+                                            three(figures["sorted_vector", 10000]["hit_mean"])]
+        section = browser.find_element(page.by.ID, "cost").text
+        for unnamed in ("sorted_vector", "unordered_map", "the list", "sorted list"):
+            assert unnamed not in section.replace("std::unordered_map", ""), unnamed
         # Each sentence tells the figures just measured.
         said = page.driver.execute_script(
             "return [...document.querySelectorAll('.cost-said')].map((s) => s.textContent);")
         top = figures["map", 10000]
-        assert said[0].startswith(f"At 10,000 names the map compared at most {top['hit_max']}"
-                                  f" names, {float(top['hit_mean']):,.1f} on average"), said
-        assert "the list 5,001 on average" in said[0], said
-        assert said[1].startswith("At 10,000 names a lookup took") and said[2], said
+        assert said[0].startswith(f"At 10,000 names std::map compared at most {top['hit_max']}"
+                                  f" names, {three(top['hit_mean'])} on average"), said
+        assert (f"std::find_if in the std::vector {three(figures['vector', 10000]['hit_mean'])}"
+                " on average") in said[0], said
+        assert said[1].startswith("At 10,000 names a lookup took"
+                                  f" {three(top['ns_per_lookup'])} ns in std::map"), said
+        assert "16.0 in each std::vector" in said[2], said
+        check_conclusion(page, figures, 10000)
+        # Each line of a plot differs from the others in its dash or its
+        # marker, not in its colour alone.
+        keys = swatches_by_shape(page)
+        assert [len(key) for key in keys] == [7, 4, 4]
+        for key in keys:
+            assert len(set(key)) == len(key), key
 
         # The counts are the native build's (libstdc++): a linear search
         # compares from the first entry on, both libraries halve the sorted
@@ -199,6 +274,27 @@ def test_the_section_measures_draws_and_offers_the_csv(browser, page_url, native
         browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
 
+def check_conclusion(page, figures, n):
+    """The sentence under the plots: the map's comparisons beside the sorted
+    vector's, and, where the map took longer for them, how many times as
+    long and why; in the figures at n."""
+    said = page.driver.find_element(page.by.ID, "cost-conclusion").text
+    tree, halved = figures["map", n], figures["sorted_vector", n]
+    assert said.startswith(f"So std::map finds one of {n:,} names in {three(tree['hit_mean'])}"
+                           f" comparisons, about log2 n ({three(repr(math.log2(n)))}), as the"
+                           " sorted std::vector with std::lower_bound does"
+                           f" ({three(halved['hit_mean'])})"), said
+    times = (f"{three(tree['ns_per_lookup'])} ns a lookup in the map and"
+             f" {three(halved['ns_per_lookup'])} ns in the sorted vector")
+    assert times in said, said
+    ratio = float(tree["ns_per_lookup"]) / float(halved["ns_per_lookup"])
+    if ratio >= 1.1:
+        assert f"the map took {three(repr(ratio))} times as long" in said, said
+        assert "a node of its own" in said and "one contiguous array" in said, said
+    else:
+        assert "about as long" in said, said
+
+
 def test_on_a_phone_the_section_fits_and_passes_axe(browser, page_url, request):
     browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", PHONE)
     try:
@@ -211,9 +307,73 @@ def test_on_a_phone_the_section_fits_and_passes_axe(browser, page_url, request):
         widths = page.driver.execute_script(
             "return [document.documentElement.scrollWidth, window.innerWidth];")
         assert widths[0] <= widths[1], "the page scrolls sideways"
+        # The table scrolls sideways in its box, its caption whole inside
+        # the box, wherever the table is scrolled to.
+        for scrolled in ("0", "box.scrollWidth"):
+            edges = page.driver.execute_script(
+                "const box = document.querySelector('.cost-table-scroll');"
+                f"box.scrollLeft = {scrolled};"
+                "const caption = document.querySelector('#cost-table caption');"
+                "const [outer, inner] = [box, caption].map((e) => e.getBoundingClientRect());"
+                "return [box.scrollWidth > box.clientWidth, outer.left, outer.right,"
+                "        inner.left, inner.right, caption.scrollWidth <= caption.clientWidth];")
+            sideways, left, right, caption_left, caption_right, unclipped = edges
+            assert sideways and unclipped, edges
+            assert left - 0.5 <= caption_left and caption_right <= right + 0.5, (scrolled, edges)
         assert axe_violations(page, request) == []
     finally:
         browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
+# A browser started under the C locale reports its language as "C", which is
+# no language tag: the chart makes a number format in that language as it
+# is imported.
+LANGUAGE_C = ("Object.defineProperty(Navigator.prototype, 'language',"
+              " { get: () => 'C', configurable: true });"
+              "Object.defineProperty(Navigator.prototype, 'languages',"
+              " { get: () => ['C'], configurable: true });")
+
+
+def test_under_a_language_that_is_no_tag_it_still_measures(browser, page_url):
+    script = browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                     {"source": LANGUAGE_C})
+    try:
+        browser.get(page_url)
+        page = Page(browser)
+        page.wait_for_status("pause 1 of")
+        refused = browser.execute_script(
+            "try { new Intl.NumberFormat(navigator.language); return null; }"
+            " catch (error) { return [navigator.language, error.name]; }")
+        assert refused == ["C", "RangeError"]
+        open_section(page, 1000)
+        check_bounds(table(page), [1, 10, 100, 1000])
+        assert table_text(page)[-1][1] == "1,000"
+        assert drawn(page) == [True, True, True]
+        assert browser.execute_script("return navigator.language;") == "C"
+    finally:
+        browser.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                {"identifier": script["identifier"]})
+
+
+def test_a_chart_that_fails_as_it_starts_is_named_and_the_table_still_fills(
+        browser, request, tmp_path):
+    web = tmp_path / "web"
+    shutil.copytree(request.config.getoption("--web"), web)
+    # The chart as it would be if it threw where it is set up: no fault of
+    # the network's.
+    (web / "cost" / "uPlot.esm.js").write_text(
+        "throw new RangeError('invalid language tag: C');\nexport default null;\n")
+    for packed in (web / "cost").glob("uPlot.esm.js.*"):
+        packed.unlink()
+    with served(web) as url:
+        browser.get(url)
+        page = Page(browser)
+        page.wait_for_status("pause 1 of")
+        open_section(page, 1000)
+        status = browser.find_element(page.by.ID, "cost-status").text
+        assert "could not be drawn (RangeError: invalid language tag: C)" in status, status
+        assert "connection" not in status, status
+        check_bounds(table(page), [1, 10, 100, 1000])
 
 
 def test_once_opened_it_measures_again_without_a_network(browser, request, tmp_path):

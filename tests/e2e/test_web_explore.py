@@ -4,6 +4,7 @@ the native test runs (tests/explore_steps.txt), and the trees drawn after
 each are libstdc++'s, as that test wrote them (tests/explore_trees.txt)."""
 
 import re
+import sys
 import time
 from pathlib import Path
 
@@ -14,6 +15,10 @@ from lesson import WAITS
 from test_web_tree import expected_trees as lesson_trees
 
 TESTS = Path(__file__).parents[1]
+sys.path.insert(0, str(TESTS.parent / "scripts"))
+from experiments import experiments  # noqa: E402  (the one reader of the docs)
+
+EXPERIMENTS = experiments(TESTS.parent / "docs" / "experiments.md")
 STEPS = (TESTS / "explore_steps.txt").read_text(encoding="utf-8").splitlines()
 STUDENTS = [f"Student {number:03}" for number in range(94)]
 
@@ -239,31 +244,53 @@ def test_back_and_forward_show_earlier_steps_and_a_new_statement_runs_on_the_lat
     assert field.get_attribute("value") == ""
 
 
-def test_replay_enters_the_lesson_from_its_listing_one_step_each(page, calm):
+# The statements on the map that main runs, each as map-explore takes it: a
+# subscript, insert and its kin, at, and the searches and erase, inside
+# an output statement too.
+MAP_STATEMENT = re.compile(
+    r"roster(\[\"[^\"]*\"\] = '.'|\.insert\(\{\"[^\"]*\", '.'\}\)"
+    r"|\.(?:insert_or_assign|emplace|try_emplace)\(\"[^\"]*\", '.'\)|\.at\(\"[^\"]*\"\)(?: = '.')?"
+    r"|\.(?:erase|count|find)\(\"[^\"]*\"\))")
+
+
+def main_statements(experiment):
+    """The map statements of main.cpp, the lesson's or the experiment's, in order."""
+    main = (TESTS.parent / "src" / "main.cpp").read_text(encoding="utf-8")
+    if experiment is not None and experiment.file == "src/main.cpp":
+        main = main.replace(experiment.before, experiment.after)
+    body = main[main.index("int main("):]
+    return [f"roster{match};" for match in MAP_STATEMENT.findall(body)]
+
+
+@pytest.mark.parametrize("experiment", [None, *EXPERIMENTS],
+                         ids=["the lesson", *(e.title for e in EXPERIMENTS)])
+def test_replay_runs_what_the_program_runs_one_step_each(page, calm, experiment):
+    """Replay runs the statements of the lesson on the page, the chosen
+    experiment's changed lesson included, in their order."""
+    if experiment is not None:
+        page.wait_for_status("pause 1 of")
+        page.choose_experiment(experiment.title.replace("`", ""))
     explorer = Explorer(page)
     explorer.open()
-    main = (TESTS.parent / "src" / "main.cpp").read_text(encoding="utf-8")
-    statements = ["roster.clear();"] + [
-        line.strip() for line in main.splitlines()
-        if re.fullmatch(r"roster\[\"[^\"]*\"\] = '.';|roster\.erase\(\"[^\"]*\"\);",
-                        line.strip())]
-    assert len(statements) == 9
+    statements = ["roster.clear();", *main_statements(experiment)]
     page.driver.find_element(page.by.ID, "explore-replay").click()
     explorer.wait_for_step(len(statements))
     back = page.driver.find_element(page.by.ID, "explore-back")
     shown = []
-    for k in range(len(statements), 0, -1):
+    n = len(statements)
+    for k in range(n, 0, -1):
         shown.append(page.driver.find_element(page.by.ID, "explore-step").text)
-        if k == 7:
+        if k == 7 and experiment is None:
             # After the six insertions, the lesson's tree at its second pause.
             assert drawn(page.driver)[0] == lesson_tree(1)
         back.click()
-    assert shown[::-1] == [f"Step {k} of 9: {s}" for k, s in enumerate(statements, start=1)]
-    # The end of the replay is the lesson's own last tree.
-    page.driver.find_element(page.by.ID, "explore-forward").click()
-    for _ in range(8):
-        page.driver.find_element(page.by.ID, "explore-forward").click()
-    assert drawn(page.driver)[0] == lesson_tree(WAITS)
+    assert shown[::-1] == [f"Step {k} of {n}: {s}" for k, s in enumerate(statements, start=1)]
+    if experiment is None:
+        # The end of the replay is the lesson's own last tree.
+        assert n == 9
+        for _ in range(n):
+            page.driver.find_element(page.by.ID, "explore-forward").click()
+        assert drawn(page.driver)[0] == lesson_tree(WAITS)
 
 
 def test_a_full_roster_is_still_drawn_and_scrolls(page, calm):

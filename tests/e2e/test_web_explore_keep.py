@@ -4,6 +4,7 @@ gives the same trees, online and with the server gone; bad links say why and
 run nothing; "Download as C++" gives the bytes of map-explore --cpp, built
 natively from explore/; a short link in WebKit and Firefox."""
 
+import json
 import shutil
 import subprocess
 import tempfile
@@ -180,17 +181,24 @@ def native_explore(request, tmp_path_factory):
     return program
 
 
+# A byte-order mark before the first line is read as map-explore reads it:
+# dropped, by the one reader of lines, on the page as natively.
+@pytest.mark.parametrize("first", ["", "\ufeff"], ids=["plain", "byte-order mark"])
 def test_download_as_cpp_gives_map_explores_program_byte_for_byte(page, native_explore,
-                                                                  tmp_path):
+                                                                  tmp_path, first):
     downloads = tmp_path / "downloads"
     downloads.mkdir()
     page.driver.execute_cdp_cmd("Page.setDownloadBehavior",
                                 {"behavior": "allow", "downloadPath": str(downloads)})
     explorer = Explorer(page)
     explorer.open()
-    session = SESSION + ['roster["Who??=x"] = \'?\';', "displayRoster();", "help"]
+    session = [first + SESSION[0], *SESSION[1:], 'roster["Who??=x"] = \'?\';',
+               "displayRoster();", "help"]
     for statement in session:
         explorer.enter(statement)
+    # The session kept is the statements as typed, the mark too.
+    kept = page.driver.execute_script("return localStorage.getItem('map-lesson-explore');")
+    assert json.loads(kept)[0] == session[0]
     page.driver.find_element(page.by.ID, "explore-download").click()
     wait_for_status(explorer, "roster-session.cpp")
     file = downloads / "roster-session.cpp"

@@ -45,8 +45,7 @@ def run_experiment(page, title):
 
 
 def titles(page):
-    return [button.text for button in page.driver.find_elements(
-        page.by.CSS_SELECTOR, "#experiment-list button")]
+    return [button.text for button in page.experiment_buttons()]
 
 
 def test_a_reload_without_a_network_runs_the_lesson_and_an_experiment_fetched_before(

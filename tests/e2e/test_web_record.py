@@ -11,11 +11,13 @@ from pathlib import Path
 import pytest
 
 RUNNER = Path(__file__).with_name("record_wasm.js")
-FIELDS = {"form", "line", "name", "nameLiteral", "grade", "gradeLiteral", "answer", "refusal",
-          "compared", "before", "moves", "unchecked", "after", "interest", "size", "height",
-          "walked", "iterators"}
+FIELDS = {"form", "line", "name", "nameLiteral", "grade", "gradeLiteral", "shows", "answer",
+          "refusal", "refusalAt", "compared", "rule", "library", "changed", "gradeBefore",
+          "gradeAfter", "before", "moves", "unchecked", "after", "interest", "size", "height",
+          "walked", "walkUnchecked", "iterators"}
+# Each move's tree is the page's (web/page/record-trees.js), made from its changes.
 MOVE_FIELDS = {"move", "at", "text", "parent", "side", "color", "by", "case", "names", "says",
-               "tree"}
+               "changes", "tree"}
 
 
 @pytest.fixture(scope="module")
@@ -58,6 +60,9 @@ def test_every_record_has_every_field_and_the_start_comes_first(records):
             assert set(move) == MOVE_FIELDS
         for node in nodes(record["after"]):
             assert set(node) == {"key", "grade", "gradeLiteral", "color", "left", "right"}
+    # The page's library is libc++: its subscript stops at the name's node.
+    assert [record["rule"] for record in got] == [None, None, "stops-at-name", None, None]
+    assert {record["library"] for record in got} == {"libc++"}
     start = got[0]
     assert (start["line"], start["answer"], start["refusal"], start["interest"]) == (
         "", None, None, None)
@@ -87,15 +92,14 @@ def test_a_refused_line_gives_its_line_of_standard_error_and_the_byte_it_points_
     full = [f'roster["Zz {number:02}"];' for number in range(94)]
     got = records(['roster.fnd("Bea Okon");', *full, 'roster.emplace("Zed", \'A\');'])
     refused = got[1]
-    assert refused["refusal"] == {
-        "reason": "map-explore: `roster.fnd(\"Bea Okon\");`: `fnd` is not a member that "
-                  "map-explore knows; did you mean `find`?", "at": 7}
+    assert (refused["refusal"], refused["refusalAt"]) == (
+        "`roster.fnd(\"Bea Okon\");`: `fnd` is not a member that map-explore knows; did you "
+        "mean `find`?", 7)
     assert (refused["compared"], refused["moves"], refused["name"]) == ([], [], None)
     assert len(nodes(refused["after"])) == 6
     full_roster = got[-1]
-    assert full_roster["refusal"] == {
-        "reason": "map-explore: the roster is full (100 entries); nothing was inserted",
-        "at": None}
+    assert (full_roster["refusal"], full_roster["refusalAt"]) == (
+        "the roster is full (100 entries); nothing was inserted", None)
     assert (full_roster["nameLiteral"], full_roster["gradeLiteral"]) == ('"Zed"', "'A'")
     assert (full_roster["compared"], full_roster["before"], full_roster["size"]) == ([], None, 100)
 

@@ -120,4 +120,144 @@ function classify(lines) {
   }));
 }
 
-module.exports = { classify };
+// A string literal and a character literal, as C++ writes them.
+const STRING = String.raw`"(?:[^"\\]|\\.)*"`;
+const CHARACTER = String.raw`'(?:[^'\\]|\\.)+'`;
+// Each operation on the roster that names a key, and the statement that
+// map-explore runs for it: the page's Replay runs them on its own map.
+const OPERATIONS = [
+  [String.raw`roster\s*\[\s*(${STRING})\s*\]\s*=\s*(${CHARACTER})`, (k, g) => `roster[${k}] = ${g};`],
+  [String.raw`roster\s*\[\s*(${STRING})\s*\]`, (k) => `roster[${k}];`],
+  [String.raw`roster\s*\.\s*at\s*\(\s*(${STRING})\s*\)\s*=\s*(${CHARACTER})`,
+    (k, g) => `roster.at(${k}) = ${g};`],
+  [String.raw`roster\s*\.\s*insert\s*\(\s*\{\s*(${STRING})\s*,\s*(${CHARACTER})\s*\}\s*\)`,
+    (k, g) => `roster.insert({${k}, ${g}});`],
+  ...['insert_or_assign', 'emplace', 'try_emplace'].map((member) => [
+    String.raw`roster\s*\.\s*${member}\s*\(\s*(${STRING})\s*,\s*(${CHARACTER})\s*\)`,
+    (k, g) => `roster.${member}(${k}, ${g});`]),
+  ...['at', 'erase', 'find', 'count', 'lower_bound', 'upper_bound'].map((member) => [
+    String.raw`roster\s*\.\s*${member}\s*\(\s*(${STRING})\s*\)`, (k) => `roster.${member}(${k});`]),
+];
+const INSERTING = /^roster(\[|\.(insert|insert_or_assign|emplace|try_emplace)\()/;
+
+// The map statements of one line's code, in the order they stand there.
+function statementsOf(text) {
+  const found = [];
+  let rest = code(text);
+  for (;;) {
+    let first = null;
+    for (const [pattern, write] of OPERATIONS) {
+      const match = new RegExp(pattern).exec(rest);
+      if (match && (first === null || match.index < first.match.index)) {
+        first = { match, write };
+      }
+    }
+    if (first === null) {
+      return found;
+    }
+    found.push(first.write(...first.match.slice(1)));
+    rest = rest.slice(first.match.index + first.match[0].length);
+  }
+}
+
+// The key of a statement's string literal, as the map holds it: the
+// lesson's names are plain text, with at most \" and \\ in them.
+function keyOf(statement) {
+  return JSON.parse(/"(?:[^"\\]|\\.)*"/.exec(statement)[0]);
+}
+
+// The landmarks of one file (its lines' texts), found once as the page is
+// built, so that the page reads them rather than the source: for each line,
+// { main, pause, end, defines, body, calls, lists, handler, statements,
+// adds } where they apply.
+// - main: where main starts; pause: a read of one key (std::cin.get());
+//   end: main's return after the last pause.
+// - defines: the name of the function whose definition starts here, at the
+//   left margin; body: the name of the function whose body holds the line;
+//   calls: the names of the program's functions (those of every file) that
+//   the line calls; lists: whether it lists the roster (a walk of it, or a
+//   call of a function whose body walks it).
+// - handler: the catch clause that ends main when a statement throws: the
+//   first that is not for std::ios_base::failure, a failed read or write,
+//   which the page's console never has.
+// - statements: the map statements of a line of main, as map-explore runs
+//   them; adds: the keys that the line first gives the map (the first
+//   insertion of each name before any erase).
+function landmarksOf(lines, functions) {
+  const marks = lines.map(() => ({}));
+  const start = lines.findIndex((line) => /^int main\(/.test(line));
+  if (start >= 0) {
+    marks[start].main = true;
+  }
+  lines.forEach(function (line, index) {
+    const name = /^[\w:<>]+[\s*&]+(\w+)\([^;]*\)\s*$/.exec(line);
+    const close = lines.findIndex((after, at) => at > index && /^}/.test(after));
+    if (name && name[1] !== 'main' && close > index) {
+      marks[index].defines = name[1];
+      for (let at = index; at <= close; at++) {
+        marks[at].body = name[1];
+      }
+    }
+  });
+  const pauses = [];
+  let erased = false;
+  const seen = new Set();
+  lines.forEach(function (line, index) {
+    const called = functions.filter(({ name }) => marks[index].defines !== name &&
+                                    new RegExp(String.raw`\b${name}\(`).test(code(line)));
+    if (called.length > 0) {
+      marks[index].calls = called.map(({ name }) => name);
+    }
+    if (called.some(({ lists }) => lists) || WALK.test(code(line))) {
+      marks[index].lists = true;
+    }
+    if (start < 0 || index <= start) {
+      return;
+    }
+    if (/std::cin\.get\(\)/.test(code(line))) {
+      marks[index].pause = true;
+      pauses.push(index);
+    }
+    const statements = statementsOf(line);
+    if (statements.length > 0) {
+      marks[index].statements = statements;
+      for (const statement of statements) {
+        if (/^roster\.erase\(/.test(statement)) {
+          erased = true;
+        } else if (INSERTING.test(statement) && !erased && !seen.has(keyOf(statement))) {
+          seen.add(keyOf(statement));
+          marks[index].adds = (marks[index].adds || []).concat(keyOf(statement));
+        }
+      }
+    }
+  });
+  const last = pauses.length > 0 ? pauses[pauses.length - 1] : start;
+  const end = lines.findIndex((line, index) => index >= last && /\breturn 0;/.test(code(line)));
+  if (start >= 0) {
+    marks[end < 0 ? lines.length - 1 : end].end = true;
+  }
+  const catches = lines.flatMap((line, index) => (index > start && /^}\s*catch\s*\(/.test(line)
+                                                  ? [index] : []));
+  const handler = catches.find((index) => !/ios_base::failure/.test(lines[index]));
+  if (handler !== undefined) {
+    const next = catches.find((index) => index > handler);
+    const close = lines.findIndex((line, index) => index > handler && /^}/.test(line));
+    for (let at = handler; at < (next !== undefined ? next : close + 1); at++) {
+      marks[at].handler = true;
+    }
+  }
+  return marks;
+}
+
+// A walk of the whole roster, which lists it: for (... : roster).
+const WALK = /:\s*roster\s*\)/;
+
+// The functions that the files (each its lines' texts) define: { name,
+// lists }, lists when its body walks the roster.
+function functionsOf(files) {
+  return files.flatMap((lines) => landmarksOf(lines, []).flatMap((mark, index) => (
+    mark.defines ? [{ name: mark.defines, lists: lines.some((line, at) => at > index &&
+      landmarksOf(lines, [])[at].body === mark.defines && WALK.test(code(line))) }] : [])));
+}
+
+module.exports = { classify, landmarksOf, functionsOf };

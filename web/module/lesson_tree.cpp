@@ -1,14 +1,15 @@
 // The lesson's roster, for the page: at each pause, its tree through the
 // same reader as map-explore's (tree_reader/tree_reader.h), and what changed
 // since the pause before, worked out here on the two real trees: the names
-// inserted, the grades changed, and a name erased with the moves that took
-// the tree from before to after, worked out and checked as map-explore does
-// (explore/moves.h).
+// inserted, the grades changed, and a name erased as the record of its
+// statement, made and written by map-explore's own functions
+// (explore/record.h, explore/record_json.h), with the moves that took the
+// tree from before to after, worked out and checked as map-explore does.
 #include "literals.h"
-#include "move_json.h"
-#include "moves.h"
+#include "record.h"
+#include "record_json.h"
 #include "roster.h"
-#include "tree_json.h"
+#include "search_rule.h"
 #include "tree_reader.h"
 
 #include <emscripten/emscripten.h>
@@ -20,8 +21,6 @@
 
 // libc++'s tree is a private member of the map: named once, here.
 template struct treeReading::ReachTree<Roster, &Roster::__tree_>;
-
-using treeJson::addQuoted;
 
 namespace {
 
@@ -35,32 +34,10 @@ const TreeNode* nodeNamed(const Tree& tree, const std::string& key)
     return found == tree.nodes.end() ? nullptr : &*found;
 }
 
-int height(const Tree& tree, int index)
-{
-    if (index < 0) {
-        return 0;
-    }
-    const TreeNode& node = tree.nodes[static_cast<std::size_t>(index)];
-    return 1 + std::max(height(tree, node.left), height(tree, node.right));
-}
-
-// The node now in the erased node's place, as map-explore's record names it.
-std::string interestJson(const Tree& before, const std::string& erased)
-{
-    bool leaf = false;
-    const std::string heir = heirOf(before, erased, leaf);
-    if (heir.empty()) {
-        return "null";
-    }
-    std::string json = "{\"key\":";
-    addQuoted(json, heir);
-    return json + ",\"role\":\"" + (leaf ? "parent" : "heir") + "\"}";
-}
-
-// The one name erased since the pause before, with its moves (checked
-// against the map's own tree, or why they are not shown), as the caption
-// tells it; null when none was, or when names were also inserted.
-void addErase(std::string& json, const Tree& now, std::size_t inserted)
+// The one name erased since the pause before, as the record of the
+// lesson's `roster.erase(name);` on the two real trees, and true; null and
+// false when none was, or when names were also inserted.
+bool addErase(std::string& json, const Tree& now, std::size_t inserted)
 {
     std::vector<std::string> gone;
     for (const TreeNode& node : previous.nodes) {
@@ -70,33 +47,47 @@ void addErase(std::string& json, const Tree& now, std::size_t inserted)
     }
     if (gone.size() != 1 || inserted != 0) {
         json += "null";
-        return;
+        return false;
     }
-    const std::vector<Move> moves = eraseMoves(previous, gone.front());
-    const bool checked = !moves.empty() && movesGive(moves, now);
-    json += "{\"name\":";
-    addQuoted(json, gone.front());
-    json += ",\"before\":";
-    treeJson::addTree(json, previous);
-    json += ",\"moves\":[";
-    for (std::size_t i = 0; checked && i < moves.size(); ++i) {
-        if (i != 0) {
-            json += ',';
-        }
-        moveJson::addMove(json, moves[i]);
-    }
-    json += "],\"unchecked\":";
-    addQuoted(json,
-        checked ? ""
-                : "worked out from the tree before, they do not give the map's own tree after");
-    json += ",\"interest\":" + interestJson(previous, gone.front()) + "}";
+    StatementRecord record;
+    record.statement.action = Action::erase;
+    record.statement.name = gone.front();
+    record.nameLiteral = nameLiteral(gone.front());
+    record.line = "roster.erase(" + record.nameLiteral + ");";
+    record.answer = "1";
+    record.rule = searchRule(Action::erase);
+    record.gradeBefore = gradeLiteral(nodeNamed(previous, gone.front())->grade);
+    record.beforeRead = true;
+    record.before = previous;
+    record.after = now;
+    record.size = now.nodes.size();
+    record.height = treeHeight(now);
+    recordMoves(record, [](const StatementRecord& erase) {
+        return eraseMoves(erase.before, erase.statement.name);
+    });
+    recordInterest(record);
+    addRecordJson(json, record);
+    return true;
+}
+
+// The rule that the search of the lesson's statement followed, as this
+// build's library searches, and the library: the lesson inserts and changes
+// its grades by the subscript, and removes a name by erase (src/main.cpp).
+// `action` is the statement's; blank where none changed the map.
+void addRule(std::string& json, Action action)
+{
+    json += ",\"rule\":";
+    addJsonWord(json, searchRuleName(searchRule(action)));
+    json += ",\"library\":";
+    addJsonWord(json, standardLibrary());
 }
 
 } // namespace
 
 // The roster's tree at this pause, and what changed since the pause
 // before, as JSON valid until the next call: {"tree", "size", "height",
-// "inserted": [names], "changed": [{"key", "was", "now"}], "erase"}.
+// "inserted": [names], "changed": [{"key", "was", "now"}], "erase" (the
+// erase's record), "rule", "library"}.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* pauseJson()
 {
     static std::string json;
@@ -105,14 +96,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pauseJson()
     const std::string error = treeReading::readTree(roster, now);
     if (!error.empty()) {
         json += "{\"tree\":";
-        treeJson::addRead(json, error, now);
-        json += ",\"size\":0,\"height\":0,\"inserted\":[],\"changed\":[],\"erase\":null}";
+        addReadTreeJson(json, error, now);
+        json += ",\"size\":0,\"height\":0,\"inserted\":[],\"changed\":[],\"erase\":null";
+        addRule(json, Action::blank);
+        json += '}';
         return json.c_str();
     }
     json += "{\"tree\":";
-    treeJson::addTree(json, now);
+    addTreeJson(json, now);
     json += ",\"size\":" + std::to_string(now.nodes.size());
-    json += ",\"height\":" + std::to_string(height(now, now.root));
+    json += ",\"height\":" + std::to_string(treeHeight(now));
     json += ",\"inserted\":[";
     std::size_t count = 0;
     for (const TreeNode& node : now.nodes) {
@@ -120,7 +113,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pauseJson()
             if (count++ != 0) {
                 json += ',';
             }
-            addQuoted(json, node.key);
+            addJsonString(json, node.key);
         }
     }
     json += "],\"changed\":[";
@@ -130,16 +123,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pauseJson()
         if (was != nullptr && was->grade != node.grade) {
             json += first ? "{\"key\":" : ",{\"key\":";
             first = false;
-            addQuoted(json, node.key);
+            addJsonString(json, node.key);
             json += ",\"was\":";
-            addQuoted(json, gradeLiteral(was->grade));
+            addJsonString(json, gradeLiteral(was->grade));
             json += ",\"now\":";
-            addQuoted(json, gradeLiteral(node.grade));
+            addJsonString(json, gradeLiteral(node.grade));
             json += '}';
         }
     }
     json += "],\"erase\":";
-    addErase(json, now, count);
+    const bool erased = addErase(json, now, count);
+    addRule(json,
+        erased                     ? Action::erase
+            : count != 0 || !first ? Action::subscriptAssign
+                                   : Action::blank);
     json += '}';
     previous = now;
     return json.c_str();

@@ -46,6 +46,12 @@ const char* typingKeys()
 
 void startTyping(std::vector<std::string> (* /*names*/)()) { }
 
+// The page's field edits its own line.
+bool editsLines()
+{
+    return true;
+}
+
 Typed readTyped(const char* /*prompt*/, std::string& /*line*/)
 {
     return Typed::end;

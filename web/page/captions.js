@@ -18,35 +18,26 @@ export function named(names) {
                              : `${quoted.slice(0, -1).join(', ')} and ${quoted[quoted.length - 1]}`;
 }
 
-// A statement that inserts into the roster: a subscript, or one of the
-// member functions that add an entry.
-const INSERTS = /\broster\s*(\[|\.(insert|insert_or_assign|emplace|try_emplace)\s*\()/;
-
 // At a pause whose map is still empty, while the lines that run after its
-// key (coming, their texts) insert: the screen may speak of adding, but
-// nothing has been added yet.
+// key insert (coming, as the page's build found them): the screen may speak
+// of adding, but nothing has been added yet.
 export function addedAfterKey(tree, coming) {
-  if (tree.error || tree.root !== null || !coming.some((line) => INSERTS.test(line))) {
+  if (tree.error || tree.root !== null || !coming) {
     return null;
   }
   return 'The students are added only after this key, by the lines that run next.';
 }
 
-// The names that the screen's rows still list but that the map no longer
-// holds, though it held them at the pause before: the listing on the screen
-// was written before they were erased.
-export function listedButErased(tree, before, rows) {
-  const keys = keysOf(tree);
-  const held = keysOf(before);
-  const gone = rows.filter((row) => row.includes('---->>'))
-    .map((row) => row.slice(0, row.indexOf('---->>')))
-    .filter((name) => !keys.has(name) && held.has(name));
-  if (gone.length === 0) {
+// After an erase, while the screen still shows the listing written before
+// it (listed: as the lines that ran tell, ran.js): the name erased is on the
+// screen, but no longer in the map. pause: the lesson module's, with the
+// erase's record.
+export function listedButErased(pause, listed) {
+  if (!listed || pause.erase === null || keysOf(pause.tree).has(pause.erase.name)) {
     return null;
   }
-  return `The screen still shows the listing from before the erase: ${named(gone)} ` +
-    `${gone.length === 1 ? 'is' : 'are'} on it, but no longer in the map. The next ` +
-    'listing shows the map as it is.';
+  return `The screen still shows the listing from before the erase: ${named([pause.erase.name])} ` +
+    'is on it, but no longer in the map. The next listing shows the map as it is.';
 }
 
 // At a pause, a name that the prompt the program waits on cuts short: the

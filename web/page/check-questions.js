@@ -200,10 +200,10 @@ function valueKind(random) {
   };
 }
 
-// The names that displayRoster() listed, in its order.
+// The names that displayRoster() lists: the map's, in its own order, as
+// the record's tree after it holds them.
 function listedNames(facts) {
-  return facts.out.map((line) => line.match(/^(.*)---->> .$/)).filter(Boolean)
-    .map((found) => found[1]);
+  return facts.order;
 }
 
 function orderKind(random) {

@@ -15,6 +15,7 @@ import { statementSaid } from './statement-captions.js';
 import { startExplorer, wrapped } from './explore-run.js';
 import { createConsole } from './terminal.js';
 import { nodePlace, showTree } from './tree.js';
+import { nodesOf } from './tree-nodes.js';
 
 const section = document.getElementById('check');
 const status = document.getElementById('check-status');
@@ -149,8 +150,10 @@ async function runQuestion(plan, random) {
       statement = plan.ask(setupTree);
       return typed(program, session, statement);
     });
+    // The map's own order, in which its walk lists it: its tree's, key by key.
+    const order = [...nodesOf(answer.record.after).keys()];
     const facts = { startTree, setupTree, played, record: answer.record, out: answer.out,
-                    statement };
+                    order, statement };
     const truth = plan.truth(facts);
     if (truth !== null && truth !== '') {
       const graded = choicesFor(plan, facts, found, random);

@@ -6,6 +6,7 @@
 // its tree and its sentence, the node it is about), read from the program
 // once it waits for the next line.
 import { loadModule, readJson, runModule } from './loader.js';
+import { withMoveTrees } from './record-trees.js';
 
 const encoder = new TextEncoder();
 
@@ -94,7 +95,7 @@ export async function startExplorer(screen, onProgress) {
         answer?.errors.push(text);
       },
       onWait: () => {
-        last = readJson(run, 'statementRecordJson');
+        last = withMoveTrees(readJson(run, 'statementRecordJson'));
         if (!started) {
           started = true;
           resolve({ record: last, run: answerLine, cppProgram });
@@ -106,7 +107,7 @@ export async function startExplorer(screen, onProgress) {
       // and the session's program, before exit destroys the program's
       // globals.
       onMainReturn: () => {
-        last = readJson(run, 'statementRecordJson');
+        last = withMoveTrees(readJson(run, 'statementRecordJson'));
         run.lastProgram = generate();
       },
       onExit: () => finish({ record: last, ended: true }),

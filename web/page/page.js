@@ -8,7 +8,8 @@
 // at its first pause (fetchTheRest).
 import { loadModule, readJson, runModule } from './loader.js';
 import { addedAfterKey, listedButErased, pauseSaid, promptCutsAName } from './captions.js';
-import { comingLines, countPauses, lessonNames, markEndLines, markRanLines } from './ran.js';
+import { comingInserts, countPauses, lessonNames, listingPredatesErase } from './ran.js';
+import { markEndLines, markRanLines } from './ran.js';
 import { nodesOf } from './tree-nodes.js';
 import { showRanExcerpt } from './ran-excerpt.js';
 import { showTree } from './tree.js';
@@ -55,14 +56,15 @@ function say(text) {
 // Once the terminal shows it all, at a pause or at the end: the tree and
 // the lines that ran (markLines) are shown, and the screen and the tree's
 // caption are announced at once. pause: the lesson module's tree and what
-// changed since the pause before; coming: the lines that the next key runs.
-function showPause(markLines, pause, coming, then) {
+// changed since the pause before; coming: whether the lines that the next
+// key runs insert; listed: whether the screen's listing predates an erase.
+function showPause(markLines, pause, { coming, listed }, then) {
   screen.afterOutput(function () {
     const rows = screen.screenLines();
     const { tree } = pause;
     const { caption, changes } = pauseSaid(pause);
     // Where the screen and the map seem to disagree, the caption says why.
-    const note = addedAfterKey(tree, coming) || listedButErased(tree, drawnTree, rows) ||
+    const note = addedAfterKey(tree, coming) || listedButErased(pause, listed) ||
       promptCutsAName(tree, rows);
     // The node the key changed: the one inserted or whose grade changed,
     // when it is one alone, or, after an erase, the one now in its place.
@@ -195,7 +197,8 @@ async function start() {
     onWait: (read) => {
       if (lesson === run) {
         showPause(() => markRanLines(listing, read), readJson(run, 'pauseJson'),
-                  comingLines(listing, read),
+                  { coming: comingInserts(listing, read),
+                    listed: listingPredatesErase(listing, read) },
                   () => {
                     run.waiting = true;
                     say(`Waiting for a key at pause ${read} of ${pauses}.`);
@@ -215,7 +218,8 @@ async function start() {
         // Nothing is left to continue: Start again is what comes next.
         endContinue();
         showPause(() => markEndLines(listing, run.reads, code),
-                  run.lastPause || LOST, [],
+                  run.lastPause || LOST,
+                  { coming: false, listed: listingPredatesErase(listing, run.reads + 1) },
                   () => {
                     say(`The lesson has ended (exit status ${code}).`);
                     fetchTheRest();

@@ -1,66 +1,45 @@
 // Marks the lines that ran to make the screen at a pause: in main.cpp, from
 // the pause before (or the start of main) to this one, and the bodies of the
 // program's own functions that those lines call, such as displayRoster().
-// The pauses are found in the source itself, as its reads of one key.
+// Where main starts and ends, its pauses (its reads of one key), the
+// functions and their calls, the handler that a throw ends in and the map
+// statements of each line were found once, as the page was built
+// (web/build-time/asides.js), and stand on each line as its data- attributes.
 
 function lines(listing) {
   return Array.from(listing.querySelectorAll('.line'));
+}
+
+// The items of a line's list attribute (one a line), or [].
+function listed(line, name) {
+  const value = line.dataset[name];
+  return value === undefined ? [] : value.split('\n');
 }
 
 // The line numbers where main starts, where each pause is, and where
 // main returns after the last pause.
 function landmarks(listing) {
   const all = lines(listing);
-  const find = (pattern, from) => all.findIndex((line, index) => index >= from &&
-                                                pattern.test(line.textContent));
-  const start = find(/^int main\(/, 0);
-  const pauses = all.flatMap((line, index) => (/std::cin\.get\(\)/.test(line.textContent)
-                                               ? [index] : []));
-  const last = pauses.length > 0 ? pauses[pauses.length - 1] : start;
-  const end = find(/\breturn 0;/, last);
+  const start = all.findIndex((line) => 'main' in line.dataset);
+  const pauses = all.flatMap((line, index) => ('pause' in line.dataset ? [index] : []));
+  const end = all.findIndex((line) => 'end' in line.dataset);
   return { start, pauses, end: end < 0 ? all.length - 1 : end };
 }
 
-// The functions that the listings define, by name: a definition starts at
-// the left margin and its body ends with the first "}" there.
-function definitions(listings) {
-  const found = new Map();
-  for (const listing of listings) {
-    const all = lines(listing);
-    all.forEach(function (line, index) {
-      const name = /^[\w:<>]+[\s*&]+(\w+)\([^;]*\)\s*$/.exec(line.textContent);
-      const end = all.findIndex((after, at) => at > index && /^}/.test(after.textContent));
-      if (name && name[1] !== 'main' && end > index) {
-        found.set(name[1], all.slice(index, end + 1));
-      }
-    });
-  }
-  return found;
-}
-
 // The lines of main that ran after the last pause of a run that threw: the
-// statements up to the one that threw, and the handler that caught it. The
-// page cannot watch a throw, so it tells them from the source:
-// - main's handlers return 1, and only they do: exit status 1 means a throw.
-// - The lesson as shipped throws only when its console fails, which the
-//   page's console never does; what throws on the page is what an
-//   experiment changed. The statement that threw is the first changed line
-//   after the last pause (none found: only the handler is marked).
-// - For the same reason the handler for std::ios_base::failure (a failed
-//   read or write) never runs on the page: the one that ran is the first
-//   other catch clause, up to the next catch or the end of main.
+// statements up to the one that threw, and the handler that caught it
+// (marked as the page was built: the first that is not for a failed read
+// or write, which the page's console never has). The page cannot watch a
+// throw, so it tells them from the source: the lesson as shipped throws
+// only when its console fails, which the page's console never does; what
+// throws on the page is what an experiment changed. The statement that
+// threw is the first changed line after the last pause (none found: only
+// the handler is marked).
 function thrownRange(all, from) {
   const changed = all.findIndex((line, index) => index >= from &&
                                 line.classList.contains('changed'));
-  const catches = all.flatMap((line, index) => (/^}\s*catch\s*\(/.test(line.textContent)
-                                                ? [index] : []));
-  const handler = catches.find((index) => !/ios_base::failure/.test(all[index].textContent));
   const ran = changed >= 0 ? all.slice(from, changed + 1) : [];
-  if (handler !== undefined) {
-    const next = catches.find((index) => index > handler);
-    const close = all.findIndex((line, index) => index > handler && /^}/.test(line.textContent));
-    ran.push(...all.slice(handler, (next !== undefined ? next : close + 1)));
-  }
+  ran.push(...all.filter((line) => 'handler' in line.dataset));
   return ran;
 }
 
@@ -68,15 +47,12 @@ function thrownRange(all, from) {
 // program's functions that they call, in every listing.
 function mark(listing, inMain) {
   const ran = new Set(inMain);
+  const called = new Set(inMain.flatMap((line) => listed(line, 'calls')));
   const listings = Array.from(listing.parentElement.querySelectorAll('pre[data-file]'));
-  for (const [name, body] of definitions(listings)) {
-    const called = new RegExp(`\\b${name}\\(`);
-    if (inMain.some((line) => called.test(line.textContent))) {
-      body.forEach((line) => ran.add(line));
-    }
-  }
   for (const other of listings) {
-    lines(other).forEach((line) => line.classList.toggle('ran', ran.has(line)));
+    for (const line of lines(other)) {
+      line.classList.toggle('ran', ran.has(line) || called.has(line.dataset.body));
+    }
   }
 }
 
@@ -90,7 +66,8 @@ export function markRanLines(listing, pause) {
 
 // At the end of a run: from the last pause it reached (reads, the number of
 // keys it read) to main's return, or, for a run whose exit status tells
-// that it threw, what thrownRange finds.
+// that it threw (main's handlers return 1, and only they do), what
+// thrownRange finds.
 export function markEndLines(listing, reads, status) {
   const all = lines(listing);
   const { start, pauses, end } = landmarks(listing);
@@ -111,43 +88,47 @@ export function countPauses(listing) {
   return landmarks(listing).pauses.length;
 }
 
-// The texts of main's lines that run after the key of pause (1 for the
-// first) until the next pause or main's return: what that key sets going.
-export function comingLines(listing, pause) {
+// Whether main's lines that run after the key of pause (1 for the first)
+// until the next pause or main's return give the map new names: what that
+// key sets going.
+export function comingInserts(listing, pause) {
   const all = lines(listing);
   const { pauses, end } = landmarks(listing);
   const next = pause < pauses.length ? pauses[pause] : end;
-  return all.slice(pauses[pause - 1] + 1, next + 1).map((line) => line.textContent);
+  return all.slice(pauses[pause - 1] + 1, next + 1).some((line) => 'adds' in line.dataset);
 }
 
-// The statements of main in listing that store a grade by subscript, and
-// its erase, in their order: the lesson's own work on the map, as main.cpp
-// on the page writes it.
+// Whether the screen at pause (1 for the first; one more than the pauses
+// for the end) still shows a listing written before an erase: the lines that
+// ran to make it erase a name and list the roster nowhere after that, while
+// main listed it before.
+export function listingPredatesErase(listing, pause) {
+  const all = lines(listing);
+  const { start, pauses, end } = landmarks(listing);
+  const from = pause <= 1 ? start : pauses[pause - 2] + 1;
+  const to = pause <= pauses.length ? pauses[pause - 1] : end;
+  const erases = (line) => listed(line, 'statements').some((text) => text.startsWith('roster.erase('));
+  const erase = all.findIndex((line, index) => index >= from && index <= to && erases(line));
+  return erase >= 0 && all.slice(start, erase).some((line) => 'lists' in line.dataset) &&
+    !all.slice(erase, to + 1).some((line) => 'lists' in line.dataset);
+}
+
+// The map statements of main in listing, in their order, as map-explore
+// runs them: the lesson's own work on the map, as main.cpp on the page
+// writes it (an experiment's insert, emplace, try_emplace or
+// insert_or_assign too).
 export function lessonStatements(listing) {
-  return lines(listing).map((line) => line.textContent.trim())
-    .filter((text) => /^roster\["[^"\\]*"\] = '.';$/.test(text) ||
-                      /^roster\.erase\("[^"\\]*"\);$/.test(text));
+  return lines(listing).flatMap((line) => listed(line, 'statements'));
 }
 
-// Of those, the subscripts that insert: the first for each name, before
-// any erase. A later subscript on the same name changes a grade.
+// Of those, the ones that first give the map each of its names, before any
+// erase: the lines that add the lesson's students.
 export function lessonInsertions(listing) {
-  const seen = new Set();
-  const insertions = [];
-  for (const text of lessonStatements(listing)) {
-    const name = /^roster\["([^"\\]*)"\]/.exec(text);
-    if (name === null) {
-      break;
-    }
-    if (!seen.has(name[1])) {
-      seen.add(name[1]);
-      insertions.push(text);
-    }
-  }
-  return insertions;
+  return lines(listing).filter((line) => 'adds' in line.dataset)
+    .flatMap((line) => listed(line, 'statements'));
 }
 
 // The names that those insertions give the map, as its keys.
 export function lessonNames(listing) {
-  return lessonInsertions(listing).map((text) => /^roster\["([^"\\]*)"\]/.exec(text)[1]);
+  return lines(listing).flatMap((line) => listed(line, 'adds'));
 }

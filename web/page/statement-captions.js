@@ -35,15 +35,14 @@ function noKeyMatched(record) {
   return text;
 }
 
-// The name that the statement erased, or null: roster.erase("Name") that
-// answered 1, or an erase by iterator that ran (the record names the entry
-// it removed, and holds the tree before it).
+// The statements that may erase an entry: roster.erase("Name"), and
+// roster.erase(it) with or without an iterator set to what it returns.
+const ERASES = new Set(['erase', 'iteratorErase', 'iteratorSet']);
+
+// The name that the statement erased (the record names the entry that an
+// erase by iterator removed), or null.
 function erasedName(record) {
-  if (record.form === 'erase') {
-    return record.answer === '1' ? record.name : null;
-  }
-  const byIterator = record.form === 'iteratorErase' || record.form === 'iteratorSet';
-  return byIterator && record.before !== null ? record.name : null;
+  return ERASES.has(record.form) && record.changed ? record.name : null;
 }
 
 // The statements that may give an entry a new grade.

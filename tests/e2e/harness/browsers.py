@@ -329,16 +329,35 @@ class Page:
         return self.driver.find_element(self.by.ID, "status").text
 
     def wait_for_status(self, *texts):
-        """Waits until the status holds one of texts; returns the status."""
+        """Waits until the status holds one of texts; returns the status
+        that did (or the last one read), not one read again after it."""
         deadline = time.monotonic() + PATIENCE
-        while not any(text in self.status() for text in texts) and time.monotonic() < deadline:
+        while True:
+            status = self.status()
+            if any(text in status for text in texts) or time.monotonic() >= deadline:
+                return status
             time.sleep(0.05)
-        return self.status()
+
+    def experiment_buttons(self):
+        """The experiments' buttons, once the list has come: it is fetched
+        after the lesson's first pause, so the pause alone does not say it
+        is there."""
+        deadline = time.monotonic() + PATIENCE
+        while True:
+            buttons = self.driver.find_elements(self.by.CSS_SELECTOR, "#experiment-list button")
+            if buttons:
+                return buttons
+            assert time.monotonic() < deadline, "the experiments were not listed"
+            time.sleep(0.05)
 
     def choose_experiment(self, title, click=None):
         """Chooses the experiment by its title (with click(button), or a
         click) and waits until its run has started. The list comes once the
-        lesson waits at its first pause: its button is waited for."""
+        lesson waits at its first pause: its button is waited for. The
+        choice is named at once, while its files are still on their way, and
+        the lesson before it goes on waiting until they have come: the run
+        has started only once the title beside the terminal is the
+        experiment's, which the page writes as it starts the run."""
         path = f"//ul[@id='experiment-list']//button[. = '{title}']"
         deadline = time.monotonic() + PATIENCE
         while not self.driver.find_elements(self.by.XPATH, path) and time.monotonic() < deadline:
@@ -346,8 +365,8 @@ class Page:
         button = self.driver.find_element(self.by.XPATH, path)
         (click or (lambda chosen: chosen.click()))(button)
         deadline = time.monotonic() + PATIENCE
-        while self.driver.find_element(self.by.ID, "experiment-title").text != title and \
-                time.monotonic() < deadline:
+        while self.driver.find_element(self.by.ID, "running-title").text != title:
+            assert time.monotonic() < deadline, f"experiment {title!r} did not start"
             time.sleep(0.05)
 
     def start_again(self):

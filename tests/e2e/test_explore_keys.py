@@ -547,6 +547,9 @@ def test_cpp_at_a_terminal_greets_prompts_and_refuses_on_the_terminal(explore, t
         keys.wait_for_end([GREETING, PROMPT.rstrip()])
         keys.type("roster.size();")
         keys.press("Enter")
+        # The next line is typed at the next prompt: typed before it, the
+        # terminal would echo it ahead of the prompt.
+        keys.wait_for_end([PROMPT + "roster.size();", PROMPT.rstrip()])
         keys.type("roster.szie();")
         keys.press("Enter")
         keys.wait_for_end([PROMPT + "roster.szie();", " " * len(PROMPT + "roster.") + "^",

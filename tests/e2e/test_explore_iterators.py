@@ -5,13 +5,12 @@ that the answer names; and each use that C++ leaves undefined refused in one
 sentence, with the map and the iterator left as they were."""
 
 import re
-import shutil
 import subprocess
-from pathlib import Path
 
 import pytest
 
 from lesson import LIST_ADDED
+from replay import build_replay
 
 # Lines that only map-explore's comparator and tree give, beside the answers.
 NOTED = (b"compared with ", b"moves: ", b"moves not shown: ")
@@ -166,15 +165,7 @@ def replay(request, tmp_path_factory):
     """Runs statements as map-explore does, natively on libstdc++'s map, and
     gives for the start and after each statement (output lines, tree), the
     tree as libstdc++'s own nodes hold it: {key: {parent, left, right}}."""
-    source = Path(request.config.getoption("--source") or Path(__file__).parents[2])
-    compiler = shutil.which("g++")
-    assert compiler, "needs g++ for the replay on libstdc++'s map"
-    program = tmp_path_factory.mktemp("replay") / "explore-replay"
-    sources = [path for path in sorted((source / "explore").glob("*.cpp"))
-               if path.name not in ("main.cpp", "terminal.cpp")]
-    subprocess.run([compiler, "-std=c++17", "-O1", f"-I{source / 'explore'}",
-                    f"-I{source / 'tree_reader'}", *sources,
-                    source / "tests" / "explore_replay.cpp", "-o", program], check=True)
+    program = build_replay(request, tmp_path_factory.mktemp("replay"), ["g++"])
 
     def run(lines):
         out = subprocess.run([program], input="".join(f"{line}\n" for line in lines).encode(),

@@ -1,6 +1,7 @@
 #include "cpp_program.h"
 
 #include "explorer.h"
+#include "iterators.h"
 #include "lines.h"
 #include "shown_line.h"
 #include "statement.h"
@@ -8,7 +9,6 @@
 #include <array>
 #include <cstddef>
 #include <numeric>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,8 +25,9 @@ const char* const opening
 // map-explore's roster compares names with a comparator that notes each name
 // it is handed, to show after each statement the names its search compared
 // ("compared with ...") and the moves that rebalanced its tree ("moves:
-// ..."). This roster is a plain std::map, which has no such comparator, so
-// those lines are not printed here. Every other answer is, line for line,
+// ..."), and the hops of each iterator along its tree ("walked: ..."). This
+// roster is a plain std::map, which has no such comparator, so those lines
+// are not printed here. Every other answer is, line for line,
 // when this program is built with the same standard library as map-explore:
 // the message of at()'s exception is the library's.
 //
@@ -35,6 +36,7 @@ const char* const opening
 //   ./roster-session
 #include <cstddef>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -60,6 +62,8 @@ enum Helper : unsigned {
     printOutOfRange = 1U << 8U,
     displayRoster = 1U << 9U,
     printHelp = 1U << 10U,
+    printName = 1U << 11U,
+    printEntry = 1U << 12U,
 };
 
 struct HelperText {
@@ -69,7 +73,7 @@ struct HelperText {
     const char* text;
 };
 
-const std::array<HelperText, 10> helperTexts{{
+const std::array<HelperText, 12> helperTexts{{
     {nameLiteral, "nameLiteral", 0, R"(
 // A name as a string literal: "Kwame Ito", a quote or a backslash escaped.
 std::string nameLiteral(const std::string& name)
@@ -164,6 +168,19 @@ void displayRoster()
     std::cout << '\n' << "The class size is " << roster.size() << "\n\n";
 }
 )"},
+    {printName, "printName", nameLiteral, R"(
+void printName(const std::string& name)
+{
+    std::cout << nameLiteral(name) << '\n';
+}
+)"},
+    {printEntry, "printEntry", entryLiteral, R"(
+// What *it gives: the entry itself, the pair of a name and a grade.
+void printEntry(const Roster::value_type& entry)
+{
+    std::cout << entryLiteral(entry) << '\n';
+}
+)"},
 }};
 
 // The helper that prints the value of a statement, or none for a statement
@@ -193,11 +210,38 @@ Helper printerOf(Action action)
         return printBool;
     case Action::displayRoster:
         return displayRoster;
+    case Action::iteratorSet:
+    case Action::iteratorErase:
+        return printPosition;
+    case Action::iteratorGradeAssign:
+        return printGrade;
+    case Action::iteratorCompare:
+        return printBool;
     case Action::help:
         return printHelp;
     default:
         return Helper{};
     }
+}
+
+// What it->first; and its kin print: a name, a grade or the whole entry.
+Helper readPrinterOf(const Statement& statement)
+{
+    switch (statement.member) {
+    case Member::key:
+        return printName;
+    case Member::grade:
+        return printGrade;
+    case Member::entry:
+        break;
+    }
+    return printEntry;
+}
+
+Helper printerOfStatement(const Statement& statement)
+{
+    return statement.action == Action::iteratorRead ? readPrinterOf(statement)
+                                                    : printerOf(statement.action);
 }
 
 // Each helper used, with every helper that it calls in turn: a helper calls
@@ -216,13 +260,22 @@ std::string helpText()
 {
     std::string text
         = "\n// map-explore's help: the statements it understands.\nvoid printHelp()\n{\n";
+    const auto addLine = [&text](const std::string& form) {
+        text += "    std::cout << R\"(" + form + ")\" << '\\n';\n";
+    };
     for (const Form& form : statementForms) {
-        text += "    std::cout << R\"(" + std::string(form.text) + ")\" << '\\n';\n";
+        if (form.action == Action::help) {
+            for (const char* iteratorForm : iteratorForms) {
+                addLine(iteratorForm);
+            }
+        }
+        addLine(form.text);
     }
-    // map-explore's help ends with a line about its moves: lines, which a
-    // plain std::map cannot give.
+    // map-explore's help ends with lines about its moves: and walked: lines,
+    // which a plain std::map cannot give.
     return text
-        + "    // map-explore's help also explains its moves: line; this program has none.\n}\n";
+        + "    // map-explore's help also explains its moves: and walked: lines; this program\n"
+          "    // has neither.\n}\n";
 }
 
 bool isBlank(char byte)
@@ -357,7 +410,7 @@ std::string statementCode(const Statement& statement, const std::string& line)
     const std::string comment = statement.commentAt < line.size()
         ? " //" + commentOf(line.substr(statement.commentAt + 2), maxLineBytes)
         : "";
-    const Helper printer = printerOf(statement.action);
+    const Helper printer = printerOfStatement(statement);
     if (statement.action == Action::help) {
         return "    // help: map-explore lists the statements it understands.\n"
                "    printHelp();"
@@ -371,6 +424,19 @@ std::string statementCode(const Statement& statement, const std::string& line)
               "    } catch (const std::out_of_range& error) {\n"
               "        printOutOfRange(error);\n"
               "    }\n";
+    }
+    // An iterator set to itself changes nothing, and clang++ warns of it
+    // (-Wself-assign-overloaded): the program keeps it as a comment.
+    if (statement.action == Action::iteratorSet && statement.source == Source::copy
+        && statement.from == statement.iterator) {
+        return "    // "
+            + commentOf(expressionOf(line.substr(0, statement.commentAt)), maxLineBytes)
+            + "; (an iterator set to itself changes nothing)" + comment + "\n    printPosition("
+            + statement.iterator + ");\n";
+    }
+    // An iterator is set as the statement sets it, then printed where it points.
+    if (statement.action == Action::iteratorSet) {
+        return "    " + code + ";" + comment + "\n    printPosition(" + statement.iterator + ");\n";
     }
     if (printer == Helper{} || printer == displayRoster) {
         return "    " + code + ";" + comment + "\n";
@@ -399,8 +465,11 @@ CppWriting startCppProgram()
     for (const Student& student : lessonStudents) {
         writing.body
             += "    roster[\"" + std::string(student.name) + "\"] = '" + student.grade + "';\n";
-        writing.names.insert(student.name);
     }
+    // The session runs on a roster of its own, beside the one in use.
+    swapExplorer(writing.session);
+    startRoster();
+    swapExplorer(writing.session);
     writing.body += "\n    // The session.\n";
     return writing;
 }
@@ -430,22 +499,17 @@ std::string addCppLine(CppWriting& writing, const std::string& line, bool tooLon
         // As map-explore says it: the line, then why.
         return "`" + shownLine(line) + "`: " + statement.reason;
     }
-    std::set<std::string>& names = writing.names;
-    if (insertsAMissingName(statement.action) && names.size() >= maxEntries
-        && names.count(statement.name) == 0) {
-        std::string reason = "the roster is full (" + std::to_string(maxEntries)
-            + " entries); nothing was inserted";
-        writing.body += refusedLine(reason, line, maxLineBytes);
-        return reason;
+    // The statement runs on the session's own roster, so that a line that
+    // map-explore refuses (a new name for a full roster, an iterator used
+    // where C++ leaves it undefined) is refused here as there.
+    swapExplorer(writing.session);
+    const StatementRecord record = runStatement(line);
+    swapExplorer(writing.session);
+    if (!record.refusal.reason.empty()) {
+        writing.body += refusedLine(record.refusal.reason, line, maxLineBytes);
+        return record.refusal.reason;
     }
-    if (insertsAMissingName(statement.action)) {
-        names.insert(statement.name);
-    } else if (statement.action == Action::erase) {
-        names.erase(statement.name);
-    } else if (statement.action == Action::clear) {
-        names.clear();
-    }
-    writing.used |= printerOf(statement.action);
+    writing.used |= printerOfStatement(statement);
     if (statement.action == Action::at || statement.action == Action::atAssign) {
         writing.used |= printOutOfRange;
     }

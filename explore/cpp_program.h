@@ -2,7 +2,8 @@
 // out as one C++17 program on a plain std::map that prints the same answers.
 #pragma once
 
-#include <set>
+#include "iterators.h"
+
 #include <string>
 
 // The program for `input`, the bytes that map-explore read on its standard
@@ -16,12 +17,13 @@ std::string cppProgram(const std::string& input);
 
 // The same program written a line at a time, as the lines are read, so that
 // a file or a pipe is never held whole: the program's main so far, the
-// helpers its statements use, and the names in the roster, followed only to
-// know when map-explore refused a new name because the roster was full.
+// helpers its statements use, and the session's own roster and iterators,
+// on which each statement runs to know whether map-explore refuses it (a
+// new name for a full roster, an iterator that C++ would not let it use).
 struct CppWriting {
     std::string body;
     unsigned used = 0;
-    std::set<std::string> names;
+    ExplorerState session;
     bool stopped = false; // at quit, where map-explore stops reading
 };
 

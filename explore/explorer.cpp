@@ -1,5 +1,6 @@
 #include "explorer.h"
 
+#include "iterators.h"
 #include "literals.h"
 #include "shown_line.h"
 #include "utf8.h"
@@ -169,12 +170,25 @@ std::string answerOf(const Statement& statement, std::ostream& out)
     case Action::displayRoster:
         displayRoster(out);
         return "";
+    case Action::iteratorSet:
+    case Action::iteratorRead:
+    case Action::iteratorGradeAssign:
+    case Action::iteratorCompare:
+    case Action::iteratorErase:
+        return runIteratorStatement(statement);
     case Action::help:
+        // The iterators' forms come after the map's, before help and quit.
         for (const Form& form : statementForms) {
+            if (form.action == Action::help) {
+                for (const char* iteratorForm : iteratorForms) {
+                    out << iteratorForm << '\n';
+                }
+            }
             out << form.text << '\n';
         }
         out << "moves: after a statement that attaches or removes a node, how the tree "
-               "rebalanced\n";
+               "rebalanced\n"
+               "walked: after a statement that moves an iterator, its hops along the tree\n";
         return "";
     case Action::quit:
     case Action::blank:
@@ -195,6 +209,7 @@ bool namesAGrade(Action action)
     case Action::emplace:
     case Action::tryEmplace:
     case Action::atAssign:
+    case Action::iteratorGradeAssign:
         return true;
     default:
         return false;
@@ -236,8 +251,27 @@ std::vector<Move> erasedMoves(const StatementRecord& record)
     return eraseMoves(record.before, record.statement.name);
 }
 
-// Why the line is refused, or "": a line not understood, or a new name for
-// a full roster.
+// The member whose search the statement makes: an iterator set from
+// roster.find("Name") or a bound searches as that member does.
+Action searchingAction(const Statement& statement)
+{
+    if (statement.action != Action::iteratorSet) {
+        return statement.action;
+    }
+    switch (statement.source) {
+    case Source::find:
+        return Action::find;
+    case Source::lowerBound:
+        return Action::lowerBound;
+    case Source::upperBound:
+        return Action::upperBound;
+    default:
+        return statement.action;
+    }
+}
+
+// Why the line is refused, or "": a line not understood, a new name for a
+// full roster, or an iterator statement that C++ does not define.
 Refusal refusalOf(const std::string& line, const Statement& statement)
 {
     if (line.size() > maxLineBytes) {
@@ -256,7 +290,22 @@ Refusal refusalOf(const std::string& line, const Statement& statement)
             "the roster is full (" + std::to_string(maxEntries) + " entries); nothing was inserted",
             false, 0};
     }
-    return {};
+    // An iterator used where C++ leaves it undefined runs nothing either.
+    return {iteratorRefusal(statement), false, 0};
+}
+
+// After a statement that ran: the name's grade now, the moves of the node
+// it attached or removed, and the node it is about.
+void recordChanges(StatementRecord& record, std::size_t sizeBefore)
+{
+    const Statement& statement = record.statement;
+    record.gradeAfter = statement.name.empty() ? "" : gradeNow(statement.name);
+    if (insertsAMissingName(statement.action) && roster.size() == sizeBefore + 1) {
+        recordMoves(record, insertedMoves);
+    } else if (erases(statement) && roster.size() + 1 == sizeBefore) {
+        recordMoves(record, erasedMoves);
+    }
+    recordInterest(record);
 }
 
 } // namespace
@@ -265,6 +314,7 @@ StatementRecord runStatement(const std::string& line)
 {
     StatementRecord record;
     record.line = wellFormed(line);
+    ++linesRead;
     // A line too long is refused whole, unread.
     if (line.size() <= maxLineBytes) {
         record.statement = readStatement(line);
@@ -283,33 +333,80 @@ StatementRecord runStatement(const std::string& line)
     // The tree before is read only for a statement that may attach or
     // remove a node.
     const std::size_t sizeBefore = roster.size();
-    const bool mayChangeTree
-        = insertsAMissingName(statement.action) || statement.action == Action::erase;
-    record.beforeRead = runs && mayChangeTree && readRosterTree(record.before).empty();
+    const bool mayChangeTree = insertsAMissingName(statement.action) || erases(statement);
+    std::string beforeError = "not read";
+    if (runs && mayChangeTree) {
+        beforeError = readRosterTree(record.before);
+        record.beforeRead = beforeError.empty();
+    }
+    // An iterator moves on the tree as it is: read before it moves, as the
+    // tree before an erase is.
+    Tree walkTree;
+    const bool walks = runs && walksTheTree(statement);
+    if (walks && !mayChangeTree) {
+        beforeError = readRosterTree(walkTree);
+    }
     if (runs) {
+        invalidateIterators(statement);
+        // erase(it) removes the node that the iterator points to: its name
+        // is the one whose node goes, as for erase("Name").
+        if (erases(statement) && statement.action != Action::erase) {
+            record.statement.name = erasedKey(statement);
+            record.nameLiteral = nameLiteral(record.statement.name);
+        }
         record.gradeBefore = statement.name.empty() ? "" : gradeNow(statement.name);
         std::ostringstream shows;
-        record.rule = searchRule(statement.action);
+        record.rule = searchRule(searchingAction(statement));
         recordBeingMade = &record;
         record.answer = answerOf(statement, shows);
         recordBeingMade = nullptr;
         record.shows = shows.str();
     }
     recordAfter(record);
-    if (runs) {
-        record.gradeAfter = statement.name.empty() ? "" : gradeNow(statement.name);
-        const bool attached
-            = insertsAMissingName(statement.action) && roster.size() == sizeBefore + 1;
-        const bool removed = statement.action == Action::erase && roster.size() + 1 == sizeBefore;
-        if (attached) {
-            recordMoves(record, insertedMoves);
-        } else if (removed) {
-            recordMoves(record, erasedMoves);
-        }
-        recordInterest(record);
+    if (walks) {
+        recordWalk(record, mayChangeTree ? record.before : walkTree, beforeError);
     }
+    if (runs) {
+        recordChanges(record, sizeBefore);
+    }
+    record.iterators = shownIterators();
     return record;
 }
+
+namespace {
+
+std::string counted(std::size_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The hops, or for displayRoster how many, over how many edges: each edge
+// is gone down once and up once by a walk through the whole tree.
+void printWalk(const StatementRecord& record, std::ostream& out)
+{
+    if (!record.walks) {
+        return;
+    }
+    if (!record.walkUnchecked.empty()) {
+        out << "walked not shown: " << record.walkUnchecked << '\n';
+        return;
+    }
+    if (record.statement.action == Action::displayRoster) {
+        const auto alongEdges = std::count_if(
+            record.walked.begin(), record.walked.end(), [](const Hop& hop) { return !hop.toEnd; });
+        out << "walked: " << counted(record.walkedEntries, "entry", "entries") << " in name order, "
+            << counted(static_cast<std::size_t>(alongEdges), "hop", "hops") << " along the tree's "
+            << counted(record.treeEdges, "edge", "edges") << '\n';
+        return;
+    }
+    out << "walked: ";
+    for (std::size_t i = 0; i < record.walked.size(); ++i) {
+        out << (i == 0 ? "" : "; ") << hopText(record.walked[i]);
+    }
+    out << '\n';
+}
+
+} // namespace
 
 void printRecord(const StatementRecord& record, std::ostream& out, std::ostream& errors)
 {
@@ -329,6 +426,7 @@ void printRecord(const StatementRecord& record, std::ostream& out, std::ostream&
         }
         out << '\n';
     }
+    printWalk(record, out);
     if (!record.changed) {
         return;
     }

@@ -23,16 +23,22 @@ bool holds(const Tree& tree, const std::string& name)
 
 } // namespace
 
+bool erases(const Statement& statement)
+{
+    return statement.action == Action::erase || statement.action == Action::iteratorErase
+        || (statement.action == Action::iteratorSet && statement.source == Source::erase);
+}
+
 void recordInterest(StatementRecord& record)
 {
     const Statement& statement = record.statement;
     Role role = Role::none;
     std::string node;
-    if (statement.action == Action::erase && record.changed && record.beforeRead) {
+    if (erases(statement) && record.changed && record.beforeRead) {
         bool leaf = false;
         node = heirOf(record.before, statement.name, leaf);
         role = leaf ? Role::parent : Role::heir;
-    } else if (statement.action != Action::erase) {
+    } else if (!erases(statement)) {
         node = statement.name;
         role = record.changed ? Role::inserted : Role::found;
     }

@@ -23,6 +23,26 @@ struct Refusal {
     std::size_t at = 0;
 };
 
+// One hop of an iterator along the tree: up to the parent, or down to the
+// left or the right child, and the key of the node it reaches; `toEnd` for
+// the hop up from the root to roster.end(), which holds no entry.
+enum class HopDirection { up, downLeft, downRight };
+
+struct Hop {
+    HopDirection direction = HopDirection::up;
+    std::string key;
+    bool toEnd = false;
+};
+
+// A learner's iterator as the record shows it after the statement: where it
+// points (`atEnd` for roster.end()), and whether it may still be used.
+struct IteratorShown {
+    std::string name;
+    std::string key;
+    bool atEnd = false;
+    bool valid = true;
+};
+
 // The node a statement is about, in the tree after it.
 enum class Role { none, inserted, found, heir, parent, compared };
 
@@ -58,6 +78,18 @@ struct StatementRecord {
     // Whether it attached or removed a node: a search, a grade change, clear
     // (which frees every node without rebalancing) and a refused line do not.
     bool changed = false;
+    // The hops that the statement's iterator made along the tree read before
+    // it (an iterator moved, or the whole listing of displayRoster), shown
+    // only when they end where the real iterator did; or why they are not.
+    bool walks = false;
+    std::vector<Hop> walked;
+    std::string walkUnchecked;
+    // displayRoster's walk: the entries it visited in name order, and the
+    // tree's edges.
+    std::size_t walkedEntries = 0;
+    std::size_t treeEdges = 0;
+    // The learner's iterators after the statement, in the order declared.
+    std::vector<IteratorShown> iterators;
     // The real tree before, read only for a statement that may attach or
     // remove a node.
     bool beforeRead = false;
@@ -75,6 +107,10 @@ struct StatementRecord {
     std::size_t size = 0;
     int height = 0;
 };
+
+// Whether the statement may remove a node: roster.erase("Name"), or an
+// erase by iterator.
+bool erases(const Statement& statement);
 
 // The number of nodes on the longest way down the tree.
 int treeHeight(const Tree& tree);

@@ -265,6 +265,16 @@ const char* formName(Action action)
         return "empty";
     case Action::displayRoster:
         return "displayRoster";
+    case Action::iteratorSet:
+        return "iteratorSet";
+    case Action::iteratorRead:
+        return "iteratorRead";
+    case Action::iteratorGradeAssign:
+        return "iteratorGradeAssign";
+    case Action::iteratorCompare:
+        return "iteratorCompare";
+    case Action::iteratorErase:
+        return "iteratorErase";
     case Action::help:
         return "help";
     case Action::quit:
@@ -294,6 +304,52 @@ const char* roleName(Role role)
         break;
     }
     return nullptr;
+}
+
+const char* hopName(HopDirection direction)
+{
+    switch (direction) {
+    case HopDirection::up:
+        return "up";
+    case HopDirection::downLeft:
+        return "down-left";
+    case HopDirection::downRight:
+        return "down-right";
+    }
+    return "";
+}
+
+// The walk that the statement's iterator made, each hop with the key it
+// reached (null for roster.end()), as checked against the real iterator
+// (empty where it was not shown, and walkUnchecked says why); and each of
+// the learner's iterators with the key it points to (null for roster.end(),
+// and for one made invalid) and whether it may be used.
+void addIteratorFields(std::string& json, const StatementRecord& record)
+{
+    json += ",\"walked\":[";
+    for (std::size_t i = 0; i < record.walked.size(); ++i) {
+        const Hop& hop = record.walked[i];
+        json += i == 0 ? "{\"hop\":" : ",{\"hop\":";
+        addJsonWord(json, hopName(hop.direction));
+        addField(json, "key");
+        addStringOrNull(json, hop.toEnd ? "" : hop.key);
+        json += '}';
+    }
+    json += ']';
+    addField(json, "walkUnchecked");
+    addJsonString(json, record.walkUnchecked);
+    json += ",\"iterators\":[";
+    for (std::size_t i = 0; i < record.iterators.size(); ++i) {
+        const IteratorShown& iterator = record.iterators[i];
+        json += i == 0 ? "{\"name\":" : ",{\"name\":";
+        addJsonString(json, iterator.name);
+        addField(json, "key");
+        addStringOrNull(json, iterator.key);
+        addField(json, "valid");
+        json += iterator.valid ? "true" : "false";
+        json += '}';
+    }
+    json += ']';
 }
 
 void addStrings(std::string& json, const std::vector<std::string>& texts)
@@ -391,5 +447,6 @@ void addRecordJson(std::string& json, const StatementRecord& record)
     json += std::to_string(record.size);
     addField(json, "height");
     json += std::to_string(record.height);
+    addIteratorFields(json, record);
     json += '}';
 }

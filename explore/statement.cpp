@@ -7,6 +7,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Spaces are free between the tokens, and the trailing semicolon is
@@ -31,6 +32,30 @@ const std::vector<Form> statementForms{
     {R"(displayRoster();)", Action::displayRoster},
     {"help", Action::help},
     {"quit", Action::quit},
+};
+
+const std::vector<const char*> iteratorForms{
+    R"(auto it = roster.find("Name");)",
+    R"(it = roster.begin();)",
+    R"(it = roster.end();)",
+    R"(it = roster.lower_bound("Name");)",
+    R"(it = roster.upper_bound("Name");)",
+    R"(it = jt;)",
+    R"(++it;)",
+    R"(it++;)",
+    R"(--it;)",
+    R"(it--;)",
+    R"(it = std::next(it);)",
+    R"(it = std::prev(it);)",
+    R"(it->first;)",
+    R"(it->second;)",
+    R"((*it).first;)",
+    R"(*it;)",
+    R"(it->second = 'G';)",
+    R"(it == roster.end();)",
+    R"(it != jt;)",
+    R"(roster.erase(it);)",
+    R"(it = roster.erase(it);)",
 };
 
 namespace {
@@ -537,6 +562,310 @@ Refusal whyNoFormFits(const std::string& line, const std::vector<std::vector<Tok
     return {expectedOf(expected), token.at};
 }
 
+// The iterator statements. Their operators are two marks that touch, such
+// as `++` and `->`, which the tokens keep apart: here they are one token.
+std::vector<Token> withOperators(const std::vector<Token>& tokens)
+{
+    const std::vector<std::string> pairs{"++", "--", "->", "::", "==", "!="};
+    std::vector<Token> joined;
+    for (const Token& token : tokens) {
+        if (!joined.empty() && token.kind == TokenKind::mark
+            && joined.back().kind == TokenKind::mark
+            && token.at == joined.back().at + joined.back().text.size()
+            && contains(pairs, joined.back().text + token.text)) {
+            joined.back().text += token.text;
+        } else {
+            joined.push_back(token);
+        }
+    }
+    return joined;
+}
+
+// The tokens from `pos` on, read against a pattern of words and marks; a
+// word of the pattern that is "ID" takes an iterator's name, "NAME" a name
+// in double quotes and "GRADE" a grade in single quotes.
+struct Reading {
+    const std::vector<Token>& tokens;
+    std::size_t pos;
+    std::vector<std::string> taken; // the names and the grade taken, in order
+};
+
+bool isIteratorName(const Token& token)
+{
+    return token.kind == TokenKind::word && whyNotAnIteratorName(token.text).empty();
+}
+
+bool take(Reading& reading, const std::vector<std::string>& pattern)
+{
+    Reading tried = reading;
+    for (const std::string& part : pattern) {
+        if (tried.pos >= tried.tokens.size()) {
+            return false;
+        }
+        const Token& token = tried.tokens[tried.pos];
+        const bool fitting = part == "ID" ? isIteratorName(token)
+            : part == "NAME"              ? token.kind == TokenKind::name
+            : part == "GRADE"
+            ? token.kind == TokenKind::grade
+            : token.kind != TokenKind::name && token.kind != TokenKind::grade && token.text == part;
+        if (!fitting) {
+            return false;
+        }
+        if (part == "ID" || part == "NAME" || part == "GRADE") {
+            tried.taken.push_back(token.text);
+        }
+        ++tried.pos;
+    }
+    reading.pos = tried.pos;
+    reading.taken = tried.taken;
+    return true;
+}
+
+bool takeOperand(Reading& reading, Operand& operand)
+{
+    if (take(reading, {"roster", ".", "begin", "(", ")"})) {
+        operand = {Source::begin, ""};
+    } else if (take(reading, {"roster", ".", "end", "(", ")"})) {
+        operand = {Source::end, ""};
+    } else if (take(reading, {"ID"})) {
+        operand = {Source::copy, reading.taken.back()};
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// A form of the map's members (its pattern), and the iterator that it gives.
+using SourceForm = std::pair<std::vector<std::string>, Source>;
+
+// Where an iterator is set from, read into the statement: one of the map's
+// members that give an iterator, std::next or std::prev of an iterator, or
+// an iterator by its name.
+bool takeSource(Reading& reading, Statement& statement)
+{
+    const std::vector<SourceForm> forms{
+        {{"roster", ".", "begin", "(", ")"}, Source::begin},
+        {{"roster", ".", "end", "(", ")"}, Source::end},
+        {{"roster", ".", "find", "(", "NAME", ")"}, Source::find},
+        {{"roster", ".", "lower_bound", "(", "NAME", ")"}, Source::lowerBound},
+        {{"roster", ".", "upper_bound", "(", "NAME", ")"}, Source::upperBound},
+        {{"roster", ".", "erase", "(", "ID", ")"}, Source::erase},
+        {{"ID"}, Source::copy},
+    };
+    // std::next and std::prev of an iterator, or of roster.begin() or roster.end().
+    for (const char* step : {"next", "prev"}) {
+        Reading tried = reading;
+        Operand operand;
+        if (take(tried, {"std", "::", step, "("}) && takeOperand(tried, operand)
+            && take(tried, {")"})) {
+            reading.pos = tried.pos;
+            reading.taken = tried.taken;
+            statement.source = std::string(step) == "next" ? Source::next : Source::prev;
+            statement.written = "std::" + std::string(step);
+            statement.from = operand.iterator;
+            statement.fromMember = operand.source == Source::copy ? Source::none : operand.source;
+            return true;
+        }
+    }
+    const std::size_t taken = reading.taken.size();
+    const auto fitting = std::find_if(forms.begin(), forms.end(),
+        [&reading](const SourceForm& form) { return take(reading, form.first); });
+    if (fitting == forms.end()) {
+        return false;
+    }
+    const Source source = fitting->second;
+    statement.source = source;
+    // The name that find and the bounds look up, or the iterator set from.
+    if (reading.taken.size() > taken) {
+        const bool search = source == Source::find || source == Source::lowerBound
+            || source == Source::upperBound;
+        (search ? statement.name : statement.from) = reading.taken[taken];
+    }
+    return true;
+}
+
+const char* const sourcesExpected
+    = "an iterator: roster.begin(), roster.end(), roster.find(\"Name\"), "
+      "roster.lower_bound(\"Name\"), roster.upper_bound(\"Name\"), roster.erase(it), "
+      "std::next(it), std::prev(it) or another iterator";
+
+// An iterator statement being read: the tokens with their operators joined,
+// and the refusal once one of them starts a statement that goes wrong.
+struct IteratorLine {
+    std::vector<Token> tokens;
+    std::optional<Refusal> refusal;
+};
+
+bool readsToTheEnd(const Reading& reading)
+{
+    return reading.pos == reading.tokens.size();
+}
+
+void refuseAt(IteratorLine& line, std::size_t token, const std::string& reason)
+{
+    const std::vector<Token>& tokens = line.tokens;
+    line.refusal = Refusal{reason, token < tokens.size() ? tokens[token].at : tokens.back().at + 1};
+}
+
+// it = ...; and auto it = ...; once the `=` is read: where it is set from.
+std::optional<Statement> readSetting(IteratorLine& line, Reading& reading, Statement statement)
+{
+    if (!takeSource(reading, statement) || !readsToTheEnd(reading)) {
+        refuseAt(line, reading.pos, std::string("expected ") + sourcesExpected);
+        return std::nullopt;
+    }
+    return statement;
+}
+
+// auto it = ...; and it = ...; with one `=`, not `==`.
+std::optional<Statement> readDeclarationOrAssignment(IteratorLine& line)
+{
+    const std::vector<Token>& tokens = line.tokens;
+    Statement statement;
+    statement.action = Action::iteratorSet;
+    Reading reading{tokens, 0, {}};
+    if (tokens.front().kind == TokenKind::word && tokens.front().text == "auto") {
+        if (tokens.size() < 2 || tokens[1].kind != TokenKind::word) {
+            refuseAt(line, 1, "expected the iterator's name after `auto`");
+            return std::nullopt;
+        }
+        const std::string why = whyNotAnIteratorName(tokens[1].text);
+        if (!why.empty()) {
+            refuseAt(line, 1, why);
+            return std::nullopt;
+        }
+        reading.pos = 2;
+        if (!take(reading, {"="})) {
+            refuseAt(line, 2, "expected `=`: an iterator is declared as auto it = roster.begin();");
+            return std::nullopt;
+        }
+        statement.iterator = tokens[1].text;
+        statement.declares = true;
+        return readSetting(line, reading, statement);
+    }
+    if (take(reading, {"ID", "="})) {
+        statement.iterator = reading.taken[0];
+        return readSetting(line, reading, statement);
+    }
+    return std::nullopt;
+}
+
+// ++it; it++; --it; it--;
+std::optional<Statement> readStep(const IteratorLine& line)
+{
+    for (const char* step : {"++", "--"}) {
+        Reading reading{line.tokens, 0, {}};
+        if ((take(reading, {step, "ID"}) || take(reading, {"ID", step}))
+            && readsToTheEnd(reading)) {
+            Statement statement;
+            statement.action = Action::iteratorSet;
+            statement.iterator = reading.taken[0];
+            statement.from = statement.iterator;
+            statement.written = step;
+            statement.source = statement.written == "++" ? Source::next : Source::prev;
+            return statement;
+        }
+    }
+    return std::nullopt;
+}
+
+// it->first; (*it).second; *it; it->second = 'G';
+std::optional<Statement> readEntry(const IteratorLine& line)
+{
+    struct ReadForm {
+        std::vector<std::string> pattern;
+        Member member;
+        const char* written;
+    };
+    const std::vector<ReadForm> reads{
+        {{"ID", "->", "first"}, Member::key, "->"},
+        {{"ID", "->", "second"}, Member::grade, "->"},
+        {{"(", "*", "ID", ")", ".", "first"}, Member::key, "*"},
+        {{"(", "*", "ID", ")", ".", "second"}, Member::grade, "*"},
+        {{"*", "ID"}, Member::entry, "*"},
+    };
+    for (const ReadForm& form : reads) {
+        Reading reading{line.tokens, 0, {}};
+        if (!take(reading, form.pattern)) {
+            continue;
+        }
+        Statement statement;
+        statement.action = Action::iteratorRead;
+        statement.iterator = reading.taken[0];
+        statement.member = form.member;
+        statement.written = form.written;
+        if (form.member == Member::grade && take(reading, {"=", "GRADE"})) {
+            statement.action = Action::iteratorGradeAssign;
+            statement.grade = reading.taken[1][0];
+        }
+        if (readsToTheEnd(reading)) {
+            return statement;
+        }
+    }
+    return std::nullopt;
+}
+
+// it == roster.end(); it != jt; and the like; and roster.erase(it);
+std::optional<Statement> readComparisonOrErase(const IteratorLine& line)
+{
+    const std::vector<Token>& tokens = line.tokens;
+    Statement statement;
+    Reading reading{tokens, 0, {}};
+    if (takeOperand(reading, statement.left) && reading.pos < tokens.size()
+        && (tokens[reading.pos].text == "==" || tokens[reading.pos].text == "!=")) {
+        statement.equal = tokens[reading.pos].text == "==";
+        ++reading.pos;
+        if (takeOperand(reading, statement.right) && readsToTheEnd(reading)) {
+            statement.action = Action::iteratorCompare;
+            return statement;
+        }
+    }
+    reading.pos = 0;
+    reading.taken.clear();
+    if (take(reading, {"roster", ".", "erase", "(", "ID", ")"}) && readsToTheEnd(reading)) {
+        statement.action = Action::iteratorErase;
+        statement.from = reading.taken[0];
+        return statement;
+    }
+    return std::nullopt;
+}
+
+// The iterator statement that the tokens make; nullopt when they make none,
+// and then a refusal when they start one (`auto`, or an iterator and `=`)
+// that goes wrong.
+std::optional<Statement> readIteratorStatement(
+    const std::vector<Token>& lineTokens, std::optional<Refusal>& refusal)
+{
+    IteratorLine line{withOperators(lineTokens), std::nullopt};
+    std::optional<Statement> statement = readDeclarationOrAssignment(line);
+    if (!statement && !line.refusal) {
+        statement = readStep(line);
+    }
+    if (!statement && !line.refusal) {
+        statement = readEntry(line);
+    }
+    if (!statement && !line.refusal) {
+        statement = readComparisonOrErase(line);
+    }
+    refusal = line.refusal;
+    return statement;
+}
+
+Statement statementOf(Action action)
+{
+    Statement statement;
+    statement.action = action;
+    return statement;
+}
+
+Statement notUnderstood(const Refusal& refusal)
+{
+    Statement statement;
+    statement.reason = refusal.reason;
+    statement.at = refusal.at;
+    return statement;
+}
+
 } // namespace
 
 Statement readStatement(const std::string& line)
@@ -545,10 +874,19 @@ Statement readStatement(const std::string& line)
     Refusal refusal;
     std::size_t commentAt = 0;
     if (!readTokens(line, tokens, refusal, commentAt)) {
-        return {Action::notUnderstood, "", '\0', refusal.reason, refusal.at};
+        return notUnderstood(refusal);
     }
     if (tokens.empty()) {
-        return {Action::blank, "", '\0', "", 0};
+        return statementOf(Action::blank);
+    }
+    std::optional<Refusal> iteratorRefusal;
+    std::optional<Statement> iteratorStatement = readIteratorStatement(tokens, iteratorRefusal);
+    if (iteratorRefusal) {
+        return notUnderstood(*iteratorRefusal);
+    }
+    if (iteratorStatement) {
+        iteratorStatement->commentAt = commentAt;
+        return *iteratorStatement;
     }
     std::vector<std::vector<Token>> forms;
     std::vector<Action> actions;
@@ -562,7 +900,8 @@ Statement readStatement(const std::string& line)
         if (forms[i].size() != tokens.size() || fittingTokens(tokens, forms[i]) != tokens.size()) {
             continue;
         }
-        Statement statement{actions[i], "", '\0', "", 0, commentAt};
+        Statement statement = statementOf(actions[i]);
+        statement.commentAt = commentAt;
         for (const Token& token : tokens) {
             if (token.kind == TokenKind::name) {
                 statement.name = token.text;
@@ -573,7 +912,7 @@ Statement readStatement(const std::string& line)
         return statement;
     }
     refusal = whyNoFormFits(line, forms, tokens);
-    return {Action::notUnderstood, "", '\0', refusal.reason, refusal.at};
+    return notUnderstood(refusal);
 }
 
 bool insertsAMissingName(Action action)
@@ -589,4 +928,47 @@ bool insertsAMissingName(Action action)
     default:
         return false;
     }
+}
+
+std::string whyNotAnIteratorName(const std::string& word)
+{
+    // C++'s keywords, C++20's among them, and the words that spell its operators.
+    static const std::vector<std::string> keywords{"alignas", "alignof", "and", "and_eq", "asm",
+        "auto", "bitand", "bitor", "bool", "break", "case", "catch", "char", "char8_t", "char16_t",
+        "char32_t", "class", "compl", "concept", "const", "consteval", "constexpr", "constinit",
+        "const_cast", "continue", "co_await", "co_return", "co_yield", "decltype", "default",
+        "delete", "do", "double", "dynamic_cast", "else", "enum", "explicit", "export", "extern",
+        "false", "float", "for", "friend", "goto", "if", "inline", "int", "long", "mutable",
+        "namespace", "new", "noexcept", "not", "not_eq", "nullptr", "operator", "or", "or_eq",
+        "private", "protected", "public", "register", "reinterpret_cast", "requires", "return",
+        "short", "signed", "sizeof", "static", "static_assert", "static_cast", "struct", "switch",
+        "template", "this", "thread_local", "throw", "true", "try", "typedef", "typeid", "typename",
+        "union", "unsigned", "using", "virtual", "void", "volatile", "wchar_t", "while", "xor",
+        "xor_eq"};
+    // The map and map-explore's own words; the names that the session's
+    // program (--cpp) gives its type and its helpers; and the macros of its
+    // headers that look like names, which would stand in for the iterator's
+    // (unix and linux too, which g++ defines when not asked for strict C++).
+    static const std::vector<std::string> used{"roster", "Roster", "displayRoster", "std", "main",
+        "help", "quit", "exit", "nameLiteral", "gradeLiteral", "entryLiteral", "printGrade",
+        "printCount", "printBool", "printPosition", "printInserted", "printOutOfRange", "printHelp",
+        "printName", "printEntry", "errno", "stdin", "stdout", "stderr", "offsetof", "assert",
+        "unix", "linux"};
+    if (contains(keywords, word)) {
+        return "`" + word + "` is a C++ keyword: an iterator needs a name of its own";
+    }
+    if (contains(used, word)) {
+        return "`" + word + "` is a name in use already: an iterator needs a name of its own";
+    }
+    const bool capitals = std::none_of(
+        word.begin(), word.end(), [](char byte) { return byte >= 'a' && byte <= 'z'; });
+    if (word.find("__") != std::string::npos
+        || (word.size() > 1 && word[0] == '_' && word[1] >= 'A' && word[1] <= 'Z')) {
+        return "`" + word
+            + "`: names with `__`, or `_` and a capital, belong to the compiler and its library";
+    }
+    if (capitals) {
+        return "`" + word + "`: a name in capitals alone is how the headers name their macros";
+    }
+    return "";
 }

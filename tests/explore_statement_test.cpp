@@ -82,6 +82,36 @@ const std::vector<LineCase> lineCases{
     {"roster.find(\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\")", Action::find,
         "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", '\0'},
 
+    // The iterators' statements, the operators of two marks written apart
+    // from their names or not.
+    {R"(auto it = roster.find("Bea Okon");)", Action::iteratorSet, "Bea Okon", '\0'},
+    {R"(auto_2 = roster.upper_bound("B"))", Action::iteratorSet, "B", '\0'},
+    {"auto last = std::prev(roster.end());", Action::iteratorSet, "", '\0'},
+    {"jt = std :: next ( it )", Action::iteratorSet, "", '\0'},
+    {"++ it;", Action::iteratorSet, "", '\0'},
+    {"it--", Action::iteratorSet, "", '\0'},
+    {"it = roster.erase(it);", Action::iteratorSet, "", '\0'},
+    {"it -> first;", Action::iteratorRead, "", '\0'},
+    {"( * it ) . second", Action::iteratorRead, "", '\0'},
+    {"*it", Action::iteratorRead, "", '\0'},
+    {"it->second = 'F';", Action::iteratorGradeAssign, "", 'F'},
+    {"roster.begin() != it", Action::iteratorCompare, "", '\0'},
+    {"it == jt;", Action::iteratorCompare, "", '\0'},
+    {"roster.erase(it);", Action::iteratorErase, "", '\0'},
+    bad("auto for = roster.begin();"),
+    bad("auto roster = roster.begin();"),
+    bad("auto NULL = roster.end();"),
+    bad("auto __it = roster.end();"),
+    bad("auto it roster.begin();"),
+    bad(R"(auto it = roster.fnd("X");)"),
+    bad("auto it = std::next(roster);"),
+    bad("it = = jt;"),
+    bad("+ +it;"),
+    bad("it - > first;"),
+    bad("it->third;"),
+    bad("it->second = \"A\";"),
+    bad("it"),
+
     // Blank lines and comments do nothing; quit has other spellings.
     blank(""),
     blank("   "),
@@ -179,6 +209,15 @@ TEST(StatementReader, UnderstandsEveryFormThatHelpShows)
 {
     for (const Form& form : statementForms) {
         EXPECT_EQ(readStatement(form.text).action, form.action) << form.text;
+    }
+}
+
+TEST(StatementReader, UnderstandsEveryIteratorFormThatHelpShows)
+{
+    for (const char* form : iteratorForms) {
+        const Action action = readStatement(form).action;
+        EXPECT_NE(action, Action::notUnderstood) << form;
+        EXPECT_NE(action, Action::blank) << form;
     }
 }
 

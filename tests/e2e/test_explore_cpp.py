@@ -17,8 +17,9 @@ COMPILERS = {
     "clang++": (["clang++"], "libstdc++"),
     "clang++ -stdlib=libc++": (["clang++", "-stdlib=libc++"], "libc++"),
 }
-# Lines that come from map-explore's comparator, which a plain map has not.
-NOTED = (b"compared with ", b"moves: ", b"moves not shown: ")
+# Lines that come from map-explore's comparator and its tree reader, which a
+# plain map has not.
+NOTED = (b"compared with ", b"moves: ", b"moves not shown: ", b"walked: ", b"walked not shown: ")
 
 
 def answers(output):
@@ -177,3 +178,30 @@ def test_trailing_comments_trigraphs_and_refused_lines_give_a_program_that_compi
         assert reason.endswith(comment), (reason, comment)
     assert "a name holds at most 40 bytes; this one has 66" in comments
     assert "line too long: a line holds at most 200 bytes" in comments
+
+
+# The iterators' sessions, and each of their refusals in a session of its own.
+from test_explore_iterators import MIXED, REFUSALS, SESSIONS  # noqa: E402
+
+ITERATOR_SESSIONS = {
+    **{name: [line for line, _, _ in session] for name, session in SESSIONS.items()},
+    **MIXED,
+    **{f"refused: {name}": [*before, line, after]
+       for name, (before, line, _, after, _) in REFUSALS.items()},
+}
+
+
+# clang++ warns of more than g++ does: of an iterator set to itself, for one.
+@pytest.mark.parametrize("compiler", ["g++", "clang++"])
+@pytest.mark.parametrize("lines", ITERATOR_SESSIONS.values(), ids=ITERATOR_SESSIONS.keys())
+def test_iterator_sessions_compile_and_print_map_explores_answers(
+        explore, lines, compiler, tmp_path):
+    if explore.eol != b"\n":
+        pytest.skip("the program is compiled here, for this machine")
+    statements = "".join(f"{line}\n" for line in lines).encode()
+    program = program_for(explore, statements)
+    printed = build_and_run(compiler, program, tmp_path)
+    assert answers(printed) == answers(explore.run(stdin=statements).stdout)
+    # Each refused use stays in the program as a comment that says why.
+    refused = explore.run(stdin=statements).stderr.decode().splitlines()
+    assert program.decode().count("// Refused by map-explore: ") == len(refused)

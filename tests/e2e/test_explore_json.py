@@ -29,6 +29,31 @@ def literal(name):
     return '"' + name.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
 
+HOPS = {"up": "up to", "down-left": "down left to", "down-right": "down right to"}
+
+
+def counted(count, one, many):
+    return f"{count} {one if count == 1 else many}"
+
+
+def walked(record):
+    """The walked: line for the record's walk, or "" for a line that walks nothing."""
+    if record["walkUnchecked"]:
+        return "walked not shown: " + record["walkUnchecked"] + "\n"
+    hops = record["walked"]
+    if record["form"] == "displayRoster":
+        # The listing's walk as a count: one ++ an entry, over the tree's edges.
+        along = len([hop for hop in hops if hop["key"] is not None])
+        return (f"walked: {counted(record['size'], 'entry', 'entries')} in name order, "
+                f"{counted(along, 'hop', 'hops')} along the tree's "
+                f"{counted(max(record['size'] - 1, 0), 'edge', 'edges')}\n")
+    if not hops:
+        return ""
+    return "walked: " + "; ".join("up to roster.end()" if hop["key"] is None
+                                  else f"{HOPS[hop['hop']]} {literal(hop['key'])}"
+                                  for hop in hops) + "\n"
+
+
 def printed(record):
     """What map-explore writes to standard output for the record's line."""
     text = record["shows"]
@@ -36,6 +61,8 @@ def printed(record):
         text += record["answer"] + "\n"
     if record["compared"]:
         text += "compared with " + ", ".join(map(literal, record["compared"])) + "\n"
+    if record["refusal"] is None:
+        text += walked(record)
     if record["changed"]:
         if record["unchecked"]:
             text += "moves not shown: " + record["unchecked"] + "\n"
@@ -132,6 +159,18 @@ ROWS = {
         "shows": "".join(f"{name}---->> {grade}\n" for name, grade in [
             ("Bea Okon", "A"), ("Dario Venn", "D"), ("Hanne Solberg", "A"), ("Kwame Ito", "B"),
             ("Milo Ferris", "C"), ("Tessa Quill", "B")]) + "\nThe class size is 6\n\n"}),
+    # The iterator's ++ went up twice, from "Dario Venn" to "Hanne Solberg";
+    # erase(it) removes that node, which leaves `it` invalid and `jt` on the
+    # entry after it, one hop down along the tree before.
+    "an erase by iterator": (['auto it = roster.find("Dario Venn");', "++it;"],
+                             "auto jt = roster.erase(it);", {
+        "form": "iteratorSet", "name": "Hanne Solberg", "answer": '{"Kwame Ito", \'B\'}',
+        "refusal": None, "compared": [], "changed": True, "gradeBefore": "'A'",
+        "gradeAfter": None, "walked": [{"hop": "down-right", "key": "Kwame Ito"}],
+        "walkUnchecked": "", "iterators": [{"name": "it", "key": None, "valid": False},
+                                            {"name": "jt", "key": "Kwame Ito", "valid": True}],
+        "interest": {"key": "Kwame Ito", "role": "heir"}, "size": 5,
+        "rule": {"libstdc++": None, "libc++": None}}),
 }
 
 

@@ -271,8 +271,9 @@ def test_help_at_a_terminal_names_the_keys_after_the_forms(screen):
     terminal.keys.type("help")
     terminal.keys.press("Enter")
     terminal.keys.wait_for_end([
-        "displayRoster();", "help", "quit",
+        "roster.erase(it);", "it = roster.erase(it);", "help", "quit",
         "moves: after a statement that attaches or removes a node, how the tree rebalanced",
+        "walked: after a statement that moves an iterator, its hops along the tree",
         "Keys: Left, Right, Home, End, Ctrl-A, Ctrl-E, Backspace, Delete, Ctrl-K,",
         "Ctrl-U and Ctrl-W edit the line, and Ctrl-Left and Ctrl-Right move by a word;",
         "Up and Down go through earlier lines; Ctrl-R searches them, and Ctrl-G gives",
@@ -546,6 +547,9 @@ def test_cpp_at_a_terminal_greets_prompts_and_refuses_on_the_terminal(explore, t
         keys.wait_for_end([GREETING, PROMPT.rstrip()])
         keys.type("roster.size();")
         keys.press("Enter")
+        # The next line is typed at the next prompt: typed before it, the
+        # terminal would echo it ahead of the prompt.
+        keys.wait_for_end([PROMPT + "roster.size();", PROMPT.rstrip()])
         keys.type("roster.szie();")
         keys.press("Enter")
         keys.wait_for_end([PROMPT + "roster.szie();", " " * len(PROMPT + "roster.") + "^",

@@ -13,6 +13,9 @@ import pytest
 from lesson import LIST_ADDED
 
 HERE = Path(__file__).parent
+# displayRoster(); on the lesson's six: the listing, and its walk through the
+# tree, down each of its 5 edges once and up once.
+LIST_WALKED = LIST_ADDED.encode() + b"walked: 6 entries in name order, 10 hops along the tree's 5 edges\n"
 MIB = 1 << 20
 
 
@@ -114,7 +117,7 @@ def test_a_bad_line_is_refused_in_one_line_with_its_reason_and_changes_nothing(
         explore, line, shown, reason):
     result = explore.run(stdin=b"roster.size();\n" + line + b"\ndisplayRoster();\n")
     assert result.stderr == text(explore, refused(2, shown, reason))
-    assert result.stdout == text(explore, b"6\n" + LIST_ADDED.encode())
+    assert result.stdout == text(explore, b"6\n" + LIST_WALKED)
     assert result.returncode == 1
 
 
@@ -149,7 +152,7 @@ HABITS = {
 def test_a_habit_from_elsewhere_is_refused_with_the_real_fault(explore, line, reason):
     result = explore.run(stdin=b"roster.size();\n" + line + b"\ndisplayRoster();\n")
     assert result.stderr == text(explore, refused(2, line, reason))
-    assert result.stdout == text(explore, b"6\n" + LIST_ADDED.encode())
+    assert result.stdout == text(explore, b"6\n" + LIST_WALKED)
     assert result.returncode == 1
 
 

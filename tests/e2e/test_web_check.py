@@ -8,14 +8,13 @@ verdicts of the true choice and of a false one."""
 
 import json
 import re
-import shutil
 import subprocess
 import time
-from pathlib import Path
 
 import pytest
 
 from browsers import PATIENCE, Page, QuietHandler, console_written, first_visit
+from replay import build_replay
 from test_web_access import DESKTOP, PHONE, axe_violations, device, tap  # noqa: F401
 
 KINDS = {"value", "order", "path", "attach", "root", "size"}
@@ -29,17 +28,7 @@ LITERALS = {"\0": "'\\0'"}
 def native_replay(request, tmp_path_factory):
     """Runs statements natively on libstdc++'s map as map-explore does:
     gives, for the start and after each statement, (answer lines, tree lines)."""
-    source = Path(request.config.getoption("--source") or Path(__file__).parents[2])
-    compiler = shutil.which("c++") or shutil.which("g++")
-    assert compiler, "needs a C++ compiler for the native replay"
-    program = tmp_path_factory.mktemp("replay") / "explore-replay"
-    # map-explore's own sources, but for its main and its platform function,
-    # with the tree reader that it shares with the lesson.
-    sources = [path for path in sorted((source / "explore").glob("*.cpp"))
-               if path.name not in ("main.cpp", "terminal.cpp")]
-    subprocess.run([compiler, "-std=c++17", "-O1", f"-I{source / 'explore'}",
-                    f"-I{source / 'tree_reader'}", *sources,
-                    source / "tests" / "explore_replay.cpp", "-o", program], check=True)
+    program = build_replay(request, tmp_path_factory.mktemp("replay"), ["c++", "g++"])
 
     def replay(statements):
         out = subprocess.run([program], input="".join(f"{s}\n" for s in statements).encode(),

@@ -405,3 +405,35 @@ def test_back_and_forward_caption_each_step_by_its_own_statement(page):
     for k in range(1, n + 1):
         forward.click()
         check(k)
+
+
+def test_each_iterator_is_tagged_on_the_node_it_points_to(page, calm):
+    explorer = Explorer(page)
+    explorer.open()
+
+    def tagged(name):
+        return page.driver.execute_script(
+            "return Array.from(document.querySelectorAll("
+            f" '#explore-tree g.node[data-iterators~=\"{name}\"]'), (g) => g.dataset.key);")
+    explorer.enter('auto it = roster.find("Kwame Ito");')
+    assert tagged("it") == ["Kwame Ito"]
+    explorer.enter("++it;")
+    assert tagged("it") == ["Milo Ferris"]
+    assert "walked: up to \"Hanne Solberg\"; up to \"Milo Ferris\"" in explorer.said_lines()
+    explorer.enter("auto jt = it;")
+    assert tagged("it") == tagged("jt") == ["Milo Ferris"]
+    # The tag goes with its node wherever the inserts' rotations move it.
+    explorer.enter('auto t = roster.find("Tessa Quill");')
+    for number in range(4):
+        explorer.enter(f'roster["Zed {number}"] = \'C\';')
+        assert tagged("t") == ["Tessa Quill"]
+    # The erase of their node leaves the two iterators pointing to none.
+    explorer.enter('roster.erase("Milo Ferris");')
+    assert tagged("it") == tagged("jt") == []
+    assert tagged("t") == ["Tessa Quill"]
+    # An erase by iterator is told as an erase, and hands back the next entry.
+    explorer.enter('auto k = roster.find("Kwame Ito");')
+    explorer.enter("k = roster.erase(k);")
+    assert "Kwame Ito was erased" in page.driver.find_element(
+        page.by.ID, "explore-tree-caption").text
+    assert tagged("k") == tagged("t") == ["Tessa Quill"]

@@ -224,7 +224,7 @@ def test_download_as_cpp_gives_map_explores_program_byte_for_byte(page, native_e
     assert ran.returncode == 1, ran.stderr.decode(errors="replace")
     answers = ran.stdout
     assert printed.split(b"\n") == [line for line in answers.split(b"\n")
-                                    if not line.startswith((b"compared with ", b"moves"))]
+                                    if not line.startswith((b"compared with ", b"moves", b"walked"))]
 
 
 def test_a_short_link_in_each_engine(any_page, page_url):

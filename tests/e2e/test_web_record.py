@@ -13,7 +13,8 @@ import pytest
 RUNNER = Path(__file__).with_name("record_wasm.js")
 FIELDS = {"form", "line", "name", "nameLiteral", "grade", "gradeLiteral", "shows", "answer",
           "refusal", "refusalAt", "compared", "rule", "library", "changed", "gradeBefore",
-          "gradeAfter", "before", "moves", "unchecked", "after", "interest", "size", "height"}
+          "gradeAfter", "before", "moves", "unchecked", "after", "interest", "size", "height",
+          "walked", "walkUnchecked", "iterators"}
 # Each move's tree is the page's (web/page/record-trees.js), made from its changes.
 MOVE_FIELDS = {"move", "at", "text", "parent", "side", "color", "by", "case", "names", "says",
                "changes", "tree"}
@@ -129,3 +130,31 @@ def test_a_search_names_the_node_it_found_or_the_last_it_compared(records):
     assert got[2]["answer"] == '{"Milo Ferris", \'C\'}'
     assert (got[3]["answer"], got[3]["interest"], got[3]["after"]) == (None, None, {"root": None})
     assert (got[3]["size"], got[3]["height"]) == (0, 0)
+
+
+def test_the_record_carries_each_hop_of_the_walk_along_the_tree_and_each_iterator(records):
+    got = records(['auto it = roster.find("Kwame Ito");', "++it;", "auto jt = it;",
+                   'roster.erase("Milo Ferris");', "displayRoster();"])
+    found, stepped, copied, erased, listed = got[1:]
+    assert found["walked"] == []
+    assert found["iterators"] == [{"name": "it", "key": "Kwame Ito", "valid": True}]
+    assert stepped["answer"] == '{"Milo Ferris", \'C\'}'
+    assert stepped["walked"] == [{"hop": "up", "key": "Hanne Solberg"},
+                                 {"hop": "up", "key": "Milo Ferris"}]
+    # Each hop goes along an edge of the tree that the iterator moved on.
+    tree = stepped["after"]
+    at = node_named(tree, "Kwame Ito")
+    for hop in stepped["walked"]:
+        parent = next(node for node in nodes(tree) if at in (node["left"], node["right"]))
+        assert hop == {"hop": "up", "key": parent["key"]}
+        at = parent
+    assert copied["iterators"] == [{"name": "it", "key": "Milo Ferris", "valid": True},
+                                   {"name": "jt", "key": "Milo Ferris", "valid": True}]
+    # The erase of their node leaves both pointing nowhere, and says so.
+    assert erased["iterators"] == [{"name": "it", "key": None, "valid": False},
+                                   {"name": "jt", "key": None, "valid": False}]
+    # The listing's walk: down each edge of the tree once and up once, then
+    # up from the root to roster.end().
+    edges = len(nodes(listed["after"])) - 1
+    assert len([hop for hop in listed["walked"] if hop["key"] is not None]) == 2 * edges
+    assert listed["walked"][-1] == {"hop": "up", "key": None}

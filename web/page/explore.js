@@ -80,6 +80,19 @@ function announce(lines) {
   }));
 }
 
+// The learner's iterators by the node each points to, as the record gives
+// them: the names at one node joined by spaces (roster.end() and an
+// iterator made invalid point to no node).
+function iteratorsAt(record) {
+  const at = new Map();
+  for (const { name, key, valid } of record.iterators ?? []) {
+    if (valid && key !== null) {
+      at.set(key, at.has(key) ? `${at.get(key)} ${name}` : name);
+    }
+  }
+  return at;
+}
+
 // Shows step k, from its record: its tree (gliding from the one shown
 // before), its compared names, its moves and the statement that made it;
 // play: play the moves, as after the statement ran. Its caption names the
@@ -91,7 +104,8 @@ function show(k, play = false) {
   const drawn = steps[shown] && shown !== k ? steps[shown].record.after : null;
   const { caption, changes } = statementSaid(record, k > 0 ? steps[k - 1].record.after : null);
   const marks = { caption, changes, compared: record.compared,
-                  focus: record.interest === null ? null : record.interest.key };
+                  focus: record.interest === null ? null : record.interest.key,
+                  iterators: iteratorsAt(record) };
   // Without steps, the search's numbers are drawn on the tree after only
   // where they are a way down it.
   const view = moves.show(record, { ...marks, drawn, play }) || {

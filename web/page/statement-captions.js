@@ -35,6 +35,16 @@ function noKeyMatched(record) {
   return text;
 }
 
+// The statements that may erase an entry: roster.erase("Name"), and
+// roster.erase(it) with or without an iterator set to what it returns.
+const ERASES = new Set(['erase', 'iteratorErase', 'iteratorSet']);
+
+// The name that the statement erased (the record names the entry that an
+// erase by iterator removed), or null.
+function erasedName(record) {
+  return ERASES.has(record.form) && record.changed ? record.name : null;
+}
+
 // The statements that may give an entry a new grade.
 const ASSIGNS = new Set(['subscriptAssign', 'atAssign', 'insertOrAssign']);
 
@@ -68,7 +78,7 @@ export function statementSaid(record, earlier) {
       caption += ` ${interest.key}'s grade changed from ${was.node.gradeLiteral} to ` +
         `${now.node.gradeLiteral}.`;
     }
-  } else if (record.form === 'erase' && record.changed) {
+  } else if (erasedName(record) !== null) {
     caption += erased(record) + rootMoved(record.before, record.after);
   }
   // The search went down the tree before: a rotation, or a node taking
@@ -87,6 +97,6 @@ export function statementSaid(record, earlier) {
 // The compared names as listed under the tree: the name that the statement
 // erased says so.
 export function comparedItems(record) {
-  const gone = record.form === 'erase' && record.changed ? record.name : null;
+  const gone = erasedName(record);
   return record.compared.map((name) => (name === gone ? `${name}, erased` : name));
 }

@@ -145,8 +145,9 @@ function setAttributeIfChanged(element, name, value) {
 // grade, parent and side, and its marks (its place is set apart, as it may
 // glide there). order: its number on the search's way down, or 0; change:
 // 'inserted', 'changed' or null; current: whether it is the node of the
-// move shown, ringed.
-function update(group, placed, { box, order, change, current }) {
+// move shown, ringed; iterators: the names of the learner's iterators that
+// point to it, joined by spaces, or null.
+function update(group, placed, { box, order, change, current, iterators }) {
   const { node, parent, side } = placed;
   // Red and black are told apart by more than colour: red nodes have a
   // dashed border, and each node says its colour in words.
@@ -172,6 +173,19 @@ function update(group, placed, { box, order, change, current }) {
                    keptText({ x, y: y + 4, class: 'order' }, String(order)));
     }
   }
+  if (group.getAttribute('data-iterators') !== iterators) {
+    // The iterators that point to the node, named on a tag at its top left
+    // corner: the tag goes wherever the node goes, through every rotation.
+    group.querySelectorAll('.iterator').forEach((mark) => mark.remove());
+    setAttributeIfChanged(group, 'data-iterators', iterators);
+    if (iterators !== null) {
+      const x = -box / 2 - 6;
+      const y = -BOX.height / 2 - 8;
+      group.append(svgElement('rect', { x, y, width: 7 * iterators.length + 10, height: 16,
+                                        rx: 8, class: 'iterator' }),
+                   keptText({ x: x + 5, y: y + 12, class: 'iterator' }, iterators));
+    }
+  }
   const ring = group.querySelector('rect.current-ring');
   if (current && ring === null) {
     // A ring around the box, beside the colours and the other marks.
@@ -189,7 +203,7 @@ function update(group, placed, { box, order, change, current }) {
 // marks.compared: the names the search compared, in order; marks.changes:
 // key -> 'inserted' or 'changed'; marks.current: the key of the node of the
 // move shown; marks.way: the names of a way down, whose edges are drawn
-// as the search's.
+// as the search's; marks.iterators: key -> the names of the iterators there.
 function draw(svg, nodes, where, marks, glide) {
   const { box, centres, width, height: tall } = where;
   setAttributeIfChanged(svg, 'viewBox', `0 0 ${width} ${tall}`);
@@ -253,7 +267,8 @@ function draw(svg, nodes, where, marks, glide) {
     }
     update(group, placed, { box, order: compared.indexOf(key) + 1,
                             change: marks.changes?.get(key) ?? null,
-                            current: marks.current === key });
+                            current: marks.current === key,
+                            iterators: marks.iterators?.get(key) ?? null });
     const to = centres.get(key);
     const from = before.get(key);
     if (glide && from && (from.x !== to.x || from.y !== to.y)) {
@@ -387,7 +402,8 @@ export function shapeSaid(size, levels) {
 // key of the node of the move shown, ringed apart; marks.caption: the
 // caption (by default the tree's shape, after marks.lead if given);
 // marks.focus: the key of the node to keep in view; marks.way: the names
-// of the search's way down so far, its edges drawn bold.
+// of the search's way down so far, its edges drawn bold; marks.iterators:
+// key -> the names of the learner's iterators that point to it, tagged.
 // Returns the caption.
 export function showTree(figure, tree, drawn, marks = {}) {
   const svg = figure.querySelector('svg');

@@ -235,9 +235,9 @@ def test_the_web_zip_holds_the_page_and_the_page_runs_the_lesson(browser, packag
     page_files = {"index.html", "page.css", "sections.css", "map-lesson.js", "map-lesson.wasm",
                   "experiments/index.json", "xterm/xterm.js", "xterm/xterm.css"}
     explore_files = {"explore/map-explore.js", "explore/map-explore.wasm"}
-    cost_files = {f"cost/{name}" for name in ("cost.js", "cost-worker.js", "cost.css",
-                                               "uPlot.esm.js", "uPlot.min.css", "map-cost.js",
-                                               "map-cost.wasm")}
+    cost_files = {f"cost/{name}" for name in ("cost.js", "cost-section.html", "cost-worker.js",
+                                               "cost.css", "uPlot.esm.js", "uPlot.min.css",
+                                               "map-cost.js", "map-cost.wasm")}
     assert page_files | explore_files | cost_files <= set(names)
     others = set(names) - experiment_files - explore_files - cost_files
     assert all("/" not in name or name.startswith("xterm/") or name == "experiments/index.json"

@@ -143,7 +143,8 @@ std::string answerOf(const Statement& statement, std::ostream& out)
             }
             return gradeLiteral(found);
         } catch (const std::out_of_range& error) {
-            return std::string("std::out_of_range: ") + error.what();
+            recordBeingMade->thrown = "std::out_of_range";
+            return recordBeingMade->thrown + ": " + error.what();
         }
     case Action::find:
         return iteratorLiteral(roster.find(name));

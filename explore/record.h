@@ -64,6 +64,10 @@ struct StatementRecord {
     // its value as C++ writes it ("" for a statement with no value).
     std::string shows;
     std::string answer;
+    // The exception that the statement threw, as C++ names its type ("" for
+    // none): map-explore catches it and answers with it, where a program
+    // leaves the rest of its block for the handler, or ends.
+    std::string thrown;
     // The names of the nodes that its search compared with the name looked
     // up, each once, in the order the search met them: its way down the
     // tree from the root.

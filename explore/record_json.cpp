@@ -401,6 +401,8 @@ void addRecordJson(std::string& json, const StatementRecord& record)
     addJsonString(json, record.shows);
     addField(json, "answer");
     addStringOrNull(json, record.answer);
+    addField(json, "thrown");
+    addStringOrNull(json, record.thrown);
     addField(json, "refusal");
     addStringOrNull(json, record.refusal.reason);
     addField(json, "refusalAt");

@@ -127,8 +127,13 @@ ROWS = {
         "moves": ['attach "Cy  Ash" left of "Dario Venn"', 'rotate right at "Dario Venn"',
                   'recolor "Cy  Ash" black', 'recolor "Bea Okon" red',
                   'rotate left at "Bea Okon"'],
-        "interest": {"key": "Cy  Ash", "role": "inserted"}, "size": 7,
+        "interest": {"key": "Cy  Ash", "role": "inserted"}, "size": 7, "thrown": None,
         "rule": {"libstdc++": "leaf-left", "libc++": "stops-at-name"}}),
+    # at of a name the map does not hold throws: map-explore answers with the
+    # exception, and the record names it.
+    "an at that throws": ([], 'roster.at("Nobody");', {
+        "form": "at", "thrown": "std::out_of_range", "refusal": None, "changed": False,
+        "moves": [], "size": 6, "rule": {"libstdc++": "leaf-left", "libc++": "stops-at-name"}}),
     "the erase of a node with two children": ([], 'roster.erase("Hanne Solberg");', {
         "form": "erase", "answer": "1", "refusal": None, "changed": True,
         "gradeBefore": "'A'", "gradeAfter": None,

@@ -268,6 +268,23 @@ def main_statements(experiment):
     return [f"roster{match};" for match in MAP_STATEMENT.findall(body)]
 
 
+def run_until_thrown(statements):
+    """Those that a run of main reaches: all, or up to the first `at` of a
+    name the map does not hold, which throws std::out_of_range and leaves
+    main's block for its handler."""
+    names = set()
+    for number, statement in enumerate(statements):
+        name = re.search(r'"([^"]*)"', statement)
+        name = name.group(1) if name else None
+        if ".at(" in statement and name not in names:
+            return statements[:number + 1]
+        if ".erase(" in statement:
+            names.discard(name)
+        elif name is not None and ".find(" not in statement and ".count(" not in statement:
+            names.add(name)
+    return statements
+
+
 @pytest.mark.parametrize("experiment", [None, *EXPERIMENTS],
                          ids=["the lesson", *(e.title for e in EXPERIMENTS)])
 def test_replay_runs_what_the_program_runs_one_step_each(page, calm, experiment):
@@ -278,9 +295,19 @@ def test_replay_runs_what_the_program_runs_one_step_each(page, calm, experiment)
         page.choose_experiment(experiment.title.replace("`", ""))
     explorer = Explorer(page)
     explorer.open()
-    statements = ["roster.clear();", *main_statements(experiment)]
+    written = main_statements(experiment)
+    ran = run_until_thrown(written)
+    statements = ["roster.clear();", *ran]
     page.driver.find_element(page.by.ID, "explore-replay").click()
     explorer.wait_for_step(len(statements))
+    if ran != written:
+        # The replay ends where the program's run did, and says so.
+        said = (f"{ran[-1]} threw std::out_of_range, as it did in the program: the"
+                f" {len(written) - len(ran)} after it did not run.")
+        deadline = time.monotonic() + PATIENCE
+        while said not in explorer.status():
+            assert time.monotonic() < deadline, explorer.status()
+            time.sleep(0.05)
     back = page.driver.find_element(page.by.ID, "explore-back")
     shown = []
     n = len(statements)

@@ -11,7 +11,7 @@ from pathlib import Path
 import pytest
 
 RUNNER = Path(__file__).with_name("record_wasm.js")
-FIELDS = {"form", "line", "name", "nameLiteral", "grade", "gradeLiteral", "shows", "answer",
+FIELDS = {"form", "line", "name", "nameLiteral", "grade", "gradeLiteral", "shows", "answer", "thrown",
           "refusal", "refusalAt", "compared", "rule", "library", "changed", "gradeBefore",
           "gradeAfter", "before", "moves", "unchecked", "after", "interest", "size", "height",
           "walked", "walkUnchecked", "iterators"}

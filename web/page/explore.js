@@ -300,8 +300,20 @@ function typeSession(statements, done, options = {}) {
     landing = !!options.land;
     return startAnew();
   }).catch((error) => console.warn(error));
-  for (const statement of statements) {
-    enterInTurn(statement, !!options.played);
+  // A program's statements replayed (options.untilThrown) end where its run
+  // did: at one that threw, whose block the program left for its handler.
+  let threw = null;
+  for (const [index, statement] of statements.entries()) {
+    queue = queue.then(async function () {
+      if (threw === null) {
+        await enter(statement, !!options.played);
+        const { record } = steps[steps.length - 1];
+        if (options.untilThrown && record.thrown !== null) {
+          threw = `${statement} threw ${record.thrown}, as it did in the program: the ` +
+            `${statements.length - 1 - index} after it did not run.`;
+        }
+      }
+    }).catch((error) => console.warn(error));
   }
   queue = queue.then(function () {
     keepingPaused = false;
@@ -310,7 +322,7 @@ function typeSession(statements, done, options = {}) {
     if (session.length > 0 || statements.length === 0) {
       keepStatements(session);
     }
-    say(done);
+    say(threw === null ? done : `${done} ${threw}`);
     if (options.land) {
       // Opened by a link or a reload, the explorer has the focus in its
       // field: a letter typed is typed there, and does not go on with the
@@ -432,7 +444,7 @@ export function replayLesson(all = false) {
                  all ? 'The lesson\'s statements ran again on a cleared roster: Back goes ' +
                        'through each step.'
                      : `The lesson's ${statements.length} insertions ran again on a cleared ` +
-                       'roster: Back goes through each step.', { played: true });
+                       'roster: Back goes through each step.', { played: true, untilThrown: true });
   return queue;
 }
 document.getElementById('explore-replay').addEventListener('click', () => replayLesson(true));

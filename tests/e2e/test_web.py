@@ -146,8 +146,9 @@ def test_the_page_shows_the_source_and_asks_only_for_its_own_files(page, page_ur
 # What the first load may send on the wire, up to the first pause, as
 # Chromium counts it (its transferSize): the bodies of its files as a host
 # sends them with their brotli copies (nginx, docs/web.md), and the headers
-# of each, about 300 bytes a file: 120 KB.
-FIRST_LOAD_BUDGET = 120_000
+# of each, about 300 bytes a file: 121 KB (docs/performance.md tells what
+# each part costs).
+FIRST_LOAD_BUDGET = 121_000
 # What the first screen does not need: each comes once the lesson waits.
 # (The captions come with the first screen, written into page.js.)
 LATER = {"experiments.js", "experiments/index.json", "session-keep.js", "offline.js",

@@ -451,7 +451,11 @@ void recordWalk(StatementRecord& record, const Tree& tree, const std::string& tr
     }
     if (record.statement.action == Action::displayRoster) {
         record.treeEdges = tree.nodes.empty() ? 0 : tree.nodes.size() - 1;
+        if (tree.root >= 0) {
+            record.walkFrom = nodeAt(tree, tree.root).key;
+        }
         if (!walkWhole(tree, record)) {
+            record.walkFrom.clear();
             record.walkUnchecked = "worked out on the tree, the walk does not visit the map's "
                                    "entries in its order";
             record.walked.clear();
@@ -475,6 +479,11 @@ void recordWalk(StatementRecord& record, const Tree& tree, const std::string& tr
         record.walkUnchecked = "worked out on the tree before, the hops do not end where the "
                                "iterator is";
         record.walked.clear();
+        return;
+    }
+    record.walkFrom = walkStart.atEnd ? "" : walkStart.key;
+    if (record.statement.action == Action::iteratorSet) {
+        record.walkIterator = record.statement.iterator;
     }
 }
 

@@ -92,6 +92,11 @@ struct StatementRecord {
     // tree's edges.
     std::size_t walkedEntries = 0;
     std::size_t treeEdges = 0;
+    // Where the shown walk started (the iterator's node before it moved,
+    // the root for displayRoster; "" for roster.end()), and the iterator
+    // that it moved ("" where the statement keeps none, as erase(it)).
+    std::string walkFrom;
+    std::string walkIterator;
     // The learner's iterators after the statement, in the order declared.
     std::vector<IteratorShown> iterators;
     // The real tree before, read only for a statement that may attach or

@@ -321,7 +321,9 @@ const char* hopName(HopDirection direction)
 
 // The walk that the statement's iterator made, each hop with the key it
 // reached (null for roster.end()), as checked against the real iterator
-// (empty where it was not shown, and walkUnchecked says why); and each of
+// (empty where it was not shown, and walkUnchecked says why), the key it
+// started from (null for roster.end()), the iterator it moved, and for
+// displayRoster the entries it visited and the tree's edges; and each of
 // the learner's iterators with the key it points to (null for roster.end(),
 // and for one made invalid) and whether it may be used.
 void addIteratorFields(std::string& json, const StatementRecord& record)
@@ -338,6 +340,14 @@ void addIteratorFields(std::string& json, const StatementRecord& record)
     json += ']';
     addField(json, "walkUnchecked");
     addJsonString(json, record.walkUnchecked);
+    addField(json, "walkFrom");
+    addStringOrNull(json, record.walked.empty() ? "" : record.walkFrom);
+    addField(json, "walkIterator");
+    addStringOrNull(json, record.walkIterator);
+    addField(json, "walkedEntries");
+    json += std::to_string(record.walkedEntries);
+    addField(json, "treeEdges");
+    json += std::to_string(record.treeEdges);
     json += ",\"iterators\":[";
     for (std::size_t i = 0; i < record.iterators.size(); ++i) {
         const IteratorShown& iterator = record.iterators[i];

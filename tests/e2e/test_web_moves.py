@@ -603,3 +603,76 @@ def test_the_player_steps_through_each_comparison_each_move_and_the_answer(
         time.sleep(0.02)
     assert play.text == "Play"
     assert page.driver.find_element("id", "explore-move-step").text == looks[-1]["position"]
+
+
+# One step of an iterator's walk: its label, sentence, ringed node, the
+# nodes tagged with `it`, and the bold edge as the two nodes it joins.
+HOP_LOOK = """
+if (arguments[0]) document.getElementById(arguments[0]).click();
+const place = (g) => g.getAttribute('transform').match(/-?[\\d.]+/g).map(Number);
+const way = document.querySelector('#explore-tree path.way')?.getAttribute('d') ?? '';
+const ends = (way.match(/-?[\\d.]+/g) ?? []).map(Number);
+const at = (x, y) => Array.from(document.querySelectorAll('#explore-tree g.node'))
+  .filter((g) => { const [gx, gy] = place(g); return gx === x && gy === y; })
+  .map((g) => g.dataset.key);
+return {
+  position: document.getElementById('explore-move-step').textContent,
+  caption: document.getElementById('explore-tree-caption').textContent,
+  marked: Array.from(document.querySelectorAll('#explore-tree g.node.current'),
+                     (g) => g.dataset.key),
+  tagged: Array.from(document.querySelectorAll('#explore-tree g.node[data-iterators~="it"]'),
+                     (g) => g.dataset.key),
+  edge: ends.length === 4 ? [...at(ends[0], ends[1]), ...at(ends[2], ends[3])] : ends,
+  disabled: ['explore-move-back', 'explore-move-forward'].map(
+    (id) => document.getElementById(id).disabled),
+};
+"""
+
+WALKED = re.compile(r'(up|down left|down right) to "([^"]*)"')
+
+
+def test_each_hop_of_an_iterator_is_a_step_along_its_edge_with_the_tag_on_its_node(page, calm):
+    explorer = Explorer(page)
+    explorer.open()
+    explorer.enter('auto it = roster.find("Kwame Ito");')
+    explorer.enter("++it;")
+    # The hops of the program's walked: line, each from the node before.
+    line = next(text for text in explorer.said_lines() if text.startswith("walked: "))
+    hops = WALKED.findall(line)
+    assert [key for _, key in hops] == ["Hanne Solberg", "Milo Ferris"]
+    looks = [page.driver.execute_script(HOP_LOOK, None)]
+    while not looks[0]["disabled"][0]:
+        looks.insert(0, page.driver.execute_script(HOP_LOOK, "explore-move-back"))
+        assert len(looks) < 20
+    assert [look["position"] for look in looks[:-1]] == \
+        [f"Hop {i} of {len(hops)}" for i in range(1, len(hops) + 1)]
+    assert looks[-1]["position"] == "The answer: {\"Milo Ferris\", 'C'}"
+    start = "Kwame Ito"
+    for look, (way, key) in zip(looks, hops):
+        assert f'Up to "{key}"' in look["caption"], look
+        assert look["marked"] == [key] and look["tagged"] == [key], look
+        # An edge up is drawn from the parent reached down to the child left.
+        assert look["edge"] == ([key, start] if way == "up" else [start, key]), look
+        start = key
+    assert "first ancestor whose left subtree" in looks[len(hops) - 1]["caption"]
+    # Forward again to the answer: the tag rests on Milo Ferris.
+    for _ in hops:
+        page.driver.execute_script(HOP_LOOK, "explore-move-forward")
+    assert page.driver.execute_script(
+        "return Array.from(document.querySelectorAll("
+        "'#explore-tree g.node[data-key=\"Milo Ferris\"][data-iterators~=\"it\"]')).length;") == 1
+
+
+def test_the_listing_says_its_hops_and_edges_as_the_program_counted_them(page, calm):
+    explorer = Explorer(page)
+    explorer.open()
+    explorer.enter("displayRoster();")
+    line = next(text for text in explorer.said_lines() if text.startswith("walked: "))
+    entries, hops, edges = map(int, re.fullmatch(
+        r"walked: (\d+) entries in name order, (\d+) hops along the tree's (\d+) edges",
+        line).groups())
+    assert (entries, hops, edges) == (6, 10, 5)
+    caption = page.driver.find_element("id", "explore-tree-caption").text
+    assert (f"The listing walked {entries} entries in name order in {hops} hops along the "
+            f"tree's {edges} edges") in caption
+    assert "at most 2(n − 1) hops" in caption

@@ -14,7 +14,8 @@ RUNNER = Path(__file__).with_name("record_wasm.js")
 FIELDS = {"form", "line", "name", "nameLiteral", "grade", "gradeLiteral", "shows", "answer", "thrown",
           "refusal", "refusalAt", "compared", "rule", "library", "changed", "gradeBefore",
           "gradeAfter", "before", "moves", "unchecked", "after", "interest", "size", "height",
-          "walked", "walkUnchecked", "iterators"}
+          "walked", "walkUnchecked", "walkFrom", "walkIterator", "walkedEntries", "treeEdges",
+          "iterators"}
 # Each move's tree is the page's (web/page/record-trees.js), made from its changes.
 MOVE_FIELDS = {"move", "at", "text", "parent", "side", "color", "by", "case", "names", "says",
                "changes", "tree"}
@@ -137,6 +138,9 @@ def test_the_record_carries_each_hop_of_the_walk_along_the_tree_and_each_iterato
                    'roster.erase("Milo Ferris");', "displayRoster();"])
     found, stepped, copied, erased, listed = got[1:]
     assert found["walked"] == []
+    assert (found["walkFrom"], found["walkIterator"]) == (None, None)
+    # The walk starts where the iterator was, and names the iterator it moved.
+    assert (stepped["walkFrom"], stepped["walkIterator"]) == ("Kwame Ito", "it")
     assert found["iterators"] == [{"name": "it", "key": "Kwame Ito", "valid": True}]
     assert stepped["answer"] == '{"Milo Ferris", \'C\'}'
     assert stepped["walked"] == [{"hop": "up", "key": "Hanne Solberg"},
@@ -158,3 +162,5 @@ def test_the_record_carries_each_hop_of_the_walk_along_the_tree_and_each_iterato
     edges = len(nodes(listed["after"])) - 1
     assert len([hop for hop in listed["walked"] if hop["key"] is not None]) == 2 * edges
     assert listed["walked"][-1] == {"hop": "up", "key": None}
+    assert (listed["walkedEntries"], listed["treeEdges"]) == (len(nodes(listed["after"])), edges)
+    assert (listed["walkFrom"], listed["walkIterator"]) == (listed["after"]["root"]["key"], None)

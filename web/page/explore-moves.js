@@ -202,6 +202,73 @@ function decided(record, name) {
   return '';
 }
 
+// Each hop of the walk that the record gives (walked, from walkFrom), on
+// the tree it was made on: { from, to (keys, null for roster.end()), says }.
+// The hops are drawn only where each is an edge of that tree (or the step
+// between the root and roster.end(), which stands above it); else null.
+// Whether the walk is a ++ or a -- is read from its two ends: a ++ ends
+// at a later name, or at roster.end().
+export function hopsOf(record, tree) {
+  const walked = record.walked ?? [];
+  if (walked.length === 0 || record.walkUnchecked || !tree || tree.error) {
+    return null;
+  }
+  const nodes = nodesOf(tree);
+  const start = record.walkFrom ?? null;
+  const end = walked[walked.length - 1].key;
+  const forward = start !== null && (end === null || byteOrder(end, start) > 0);
+  // The side that a ++ goes down first and the one it then goes down to
+  // its end, mirrored for a --.
+  const [first, then] = forward ? ['right', 'left'] : ['left', 'right'];
+  const order = forward ? 'next' : 'previous';
+  const hops = [];
+  let from = start;
+  for (const [i, { hop, key: to }] of walked.entries()) {
+    const below = to === null ? null : nodes.get(to);
+    const at = from === null ? null : nodes.get(from);
+    let says;
+    if (hop === 'up' && to === null) {
+      if (!at || at.parent !== null) {
+        return null;
+      }
+      says = `${i === 0 ? `"${from}" has no ${first} child, so the iterator goes up. ` : ''}` +
+        `Up from the root "${from}" to roster.end(): the walk came up from the ${first} of ` +
+        `every node above "${start}", so no name comes after it.`;
+    } else if (hop === 'up') {
+      if (!at || at.parent?.key !== to) {
+        return null;
+      }
+      const why = i === 0 ? `"${from}" has no ${first} child, so the iterator goes up. ` : '';
+      says = at.side === then
+        ? `${why}Up to "${to}", the first ancestor whose ${then} subtree it came up from: ` +
+          `"${to}" is the ${order} name in order.`
+        : `${why}Up to "${to}": "${from}" is its ${first} child, so "${to}" comes ` +
+          `${forward ? 'before' : 'after'} it; on up.`;
+    } else {
+      const side = hop === 'down-left' ? 'left' : 'right';
+      if (!below || (from === null ? below.parent !== null
+                                   : below.parent?.key !== from || below.side !== side)) {
+        return null;
+      }
+      if (from === null) {
+        says = `roster.end() stands above the root: down to the root "${to}".`;
+      } else if (i === 0 && side === then) {
+        // Only a whole listing starts so: at the root, down to the first name.
+        says = `The walk starts at the root "${from}": down ${side} to "${to}".`;
+      } else if (side === first) {
+        says = `"${from}" has a ${first} child: down ${side} to "${to}".`;
+      } else {
+        says = `Down ${side} to "${to}".`;
+      }
+      says += below.node[then] ? ` Then down ${then} as far as the tree goes.`
+        : ` It has no ${then} child: "${to}" is the ${order} name in order.`;
+    }
+    hops.push({ from, to, says });
+    from = to;
+  }
+  return hops;
+}
+
 // Offers the steps of one statement at a time in parts: { box (shown only
 // while there are moves or a reason why not), figure (drawn as showTree
 // draws), list (an ol, one li a move), compared (an ol, one li a name
@@ -282,7 +349,41 @@ export function offerMoves(parts) {
           },
         });
       });
-    } else if (record.moves.length > 0) {
+    }
+    // The iterator's hops, on the tree it walked (the tree before an
+    // erase), each edge drawn bold and the iterator tagged where it is.
+    const walkTree = record.before ?? record.after;
+    const hops = hopsOf(record, walkTree) ?? [];
+    const moving = record.walkIterator ?? null;
+    hops.forEach(function ({ from, to, says }, i) {
+      steps.push({
+        label: `Hop ${i + 1} of ${hops.length}`,
+        draw(byHand) {
+          const tags = new Map(marks.iterators ?? []);
+          for (const [key, names] of tags) {
+            const left = names.split(' ').filter((name) => name !== moving).join(' ');
+            if (left === '') {
+              tags.delete(key);
+            } else {
+              tags.set(key, left);
+            }
+          }
+          if (moving !== null && to !== null) {
+            tags.set(to, tags.has(to) ? `${tags.get(to)} ${moving}` : moving);
+          }
+          // An edge is drawn as a way down: parent first.
+          const edge = from === null || to === null ? []
+            : nodesOf(walkTree).get(to)?.parent?.key === from ? [from, to] : [to, from];
+          drawTree(walkTree, { compared: [], way: edge, current: to, focus: to ?? from,
+                               iterators: tags,
+                               caption: `${record.before ? 'On the tree before the ' +
+                                 'statement: ' : ''}${says}` });
+          requestAnimationFrame(() => keepInView(parts.figure, to ?? from, byHand));
+          moveList(-1);
+        },
+      });
+    });
+    if (!searched && hops.length === 0 && record.moves.length > 0) {
       steps.push({
         label: 'Before the statement',
         draw() {
@@ -353,7 +454,7 @@ export function offerMoves(parts) {
       parts.note.textContent = `The moves are not shown: ${record.unchecked}.`;
       return null;
     }
-    if (record.moves.length === 0 && !record.compared?.length) {
+    if (record.moves.length === 0 && !record.compared?.length && !record.walked?.length) {
       hide();
       return null;
     }

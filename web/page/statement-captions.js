@@ -48,6 +48,22 @@ function erasedName(record) {
 // The statements that may give an entry a new grade.
 const ASSIGNS = new Set(['subscriptAssign', 'atAssign', 'insertOrAssign']);
 
+// What a whole listing's walk cost, from the record's counts: each hop
+// along an edge (the last, up from the root to roster.end(), is none).
+function listingSaid(record) {
+  if (record.form !== 'displayRoster' || record.walkUnchecked || !record.walked?.length) {
+    return null;
+  }
+  const hops = record.walked.filter((hop) => hop.key !== null).length;
+  const entries = record.walkedEntries;
+  const edges = record.treeEdges;
+  return `The listing walked ${entries} ${entries === 1 ? 'entry' : 'entries'} in name ` +
+    `order in ${hops} ${hops === 1 ? 'hop' : 'hops'} along the tree's ${edges} ` +
+    `${edges === 1 ? 'edge' : 'edges'}: an in-order walk goes down each edge once and up ` +
+    'it once, so it visits each edge at most twice, and a whole listing of n entries ' +
+    'costs at most 2(n − 1) hops, though one ++ can take as many as the tree is high.';
+}
+
 // What the caption of the tree after a statement says: the tree's shape,
 // what the search compared, what the statement inserted, changed or erased,
 // and any note on its answer; and the nodes to ring, key -> 'inserted' or
@@ -89,6 +105,10 @@ export function statementSaid(record, earlier) {
       'names it met there.';
   } else if (count > 0 && record.unchecked !== '') {
     caption += ' The search went down the tree before the statement.';
+  }
+  const listing = listingSaid(record);
+  if (listing !== null) {
+    caption += ` ${listing}`;
   }
   const note = noKeyMatched(record);
   return { caption: note === null ? caption : `${caption} ${note}`, changes };

@@ -52,7 +52,12 @@ def tap(page, element_id, element=None):
         "const r = (arguments[1] || document.getElementById(arguments[0]))"
         "  .getBoundingClientRect();"
         "return [r.x + r.width / 2, r.y + r.height / 2];", element_id, element)
-    point = {"x": box[0], "y": box[1]}
+    tap_at(page, box[0], box[1])
+
+
+def tap_at(page, x, y):
+    """A finger's tap at a point of the window."""
+    point = {"x": x, "y": y}
     for kind, points in (("touchStart", [point]), ("touchEnd", [])):
         page.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
                                     {"type": kind, "touchPoints": points})

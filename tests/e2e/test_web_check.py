@@ -15,7 +15,7 @@ import pytest
 
 from browsers import PATIENCE, Page, QuietHandler, console_written, first_visit
 from replay import build_replay
-from test_web_access import DESKTOP, PHONE, axe_violations, device, tap  # noqa: F401
+from test_web_access import DESKTOP, PHONE, axe_violations, device, tap, tap_at  # noqa: F401
 
 KINDS = {"value", "order", "path", "attach", "root", "size"}
 # Asked on the tree before the setup: what the setup did is the question.
@@ -365,6 +365,22 @@ def drawn(driver, what, key, by="key"):
         "g.scrollIntoView({block: 'nearest', inline: 'center'}); return g;", what, key, by)
 
 
+def gap_between_places(driver):
+    """The middle of the narrowest gap between two places drawn side by
+    side (in the window), as [x, y], or None."""
+    return driver.execute_script(
+        "const places = Array.from(document.querySelectorAll('#check-tree g.place'),"
+        "  (g) => g.getBoundingClientRect());"
+        "let best = null;"
+        "for (const a of places) for (const b of places) {"
+        "  const gap = b.left - a.right;"
+        "  if (Math.abs(a.top - b.top) < 1 && gap > 2 && (best === null || gap < best.gap))"
+        "    best = {gap, x: a.right + gap / 2, y: a.top + a.height / 2};"
+        "}"
+        "return best && document.elementFromPoint(best.x, best.y).closest('g.place') === null"
+        "  ? [best.x, best.y] : null;")
+
+
 def test_a_round_on_a_phone_by_taps_on_the_tree_and_the_choices(browser, page_url, device):
     device(PHONE)
     page = Page(browser)
@@ -375,6 +391,7 @@ def test_a_round_on_a_phone_by_taps_on_the_tree_and_the_choices(browser, page_ur
     page.wait_for_status("pause 1 of")
     driver.execute_script("document.getElementById('check-question').scrollIntoView();")
     kinds = set()
+    gaps = 0
     for number in range(1, 11):
         shown = question(driver)
         kinds.add(shown["kind"])
@@ -399,6 +416,14 @@ def test_a_round_on_a_phone_by_taps_on_the_tree_and_the_choices(browser, page_ur
                           if move["move"] == "attach")
             tap(page, None, drawn(driver, "g.node", parent))
             assert question(driver)["verdict"] is None, where
+            # Nor does a tap in the gap between two places side by side,
+            # which the browser would move onto the nearer of them.
+            gap = gap_between_places(driver)
+            if gap:
+                gaps += 1
+                tap_at(page, *gap)
+                unchosen = question(driver)
+                assert unchosen["verdict"] is None and unchosen["chosen"] is None, (where, gap)
             picked = true_place if number % 2 else next(place for place in shown["places"]
                                                         if place != true_place)
             tap(page, None, drawn(driver, "g.place", picked, "answer"))
@@ -416,7 +441,7 @@ def test_a_round_on_a_phone_by_taps_on_the_tree_and_the_choices(browser, page_ur
         if number < 10:
             wait_for_question(driver, number + 1)
             assert in_view(driver, ["#check-question"]) is True, where
-    assert {"attach", "root"} <= kinds
+    assert {"attach", "root"} <= kinds and gaps > 0
     assert_score_in_view(driver)
 
 

@@ -43,6 +43,14 @@ def node_in_view(page, figure, key):
         " r.right <= Math.min(innerWidth, s.right) + 1;", figure, key)
 
 
+def uncovered(page, element):
+    """Whether the middle of the element is its own, not under another."""
+    return page.driver.execute_script(
+        "const r = arguments[0].getBoundingClientRect();"
+        "const seen = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);"
+        "return seen !== null && arguments[0].contains(seen);", element)
+
+
 def element(page, element_id):
     return page.driver.find_element(page.by.ID, element_id)
 
@@ -473,3 +481,51 @@ def test_at_each_pause_the_prompt_row_continue_and_the_changed_node_are_in_view(
         key = changed[pause] or page.driver.execute_script(
             "return document.querySelector('#tree g.node[data-side=\"root\"]').dataset.key;")
         assert node_in_view(page, "#tree", key), f"{where}: {key}"
+
+
+@pytest.mark.parametrize("metrics", SIZES, ids=["1280x800", "800x600", "412x823", "360x800"])
+def test_stepping_a_rotation_keeps_the_field_the_sentence_and_the_node_in_view(
+        browser, page_url, device, metrics, calm):  # noqa: F811
+    device(metrics)
+    browser.get(page_url)
+    page = Page(browser)
+    explorer = Explorer(page)
+    explorer.open()
+    # The second insert rotates the tree at its root.
+    explorer.enter('roster["Ada Lind"] = \'A\';')
+    explorer.enter('roster["Abe"] = \'C\';')
+    assert "rotate" in element(page, "explore-moves").get_attribute("textContent")
+    while not element(page, "explore-move-back").get_attribute("disabled"):
+        element(page, "explore-move-back").click()
+    forward = element(page, "explore-move-forward")
+    steps = []
+    while True:
+        step = element(page, "explore-move-step").text
+        steps.append(step)
+        # Measured once the window has followed the step, if it does.
+        wait_until(page, "requestAnimationFrame(() => requestAnimationFrame(() => done(true)));")
+        # The node of the step: the one compared or moved, at the answer the
+        # name inserted.
+        key = page.driver.execute_script(
+            "return document.querySelector('#explore-tree g.node.current')?.dataset.key"
+            " ?? 'Abe';")
+        # On a failure, where each stood in the window.
+        where = (step, key, page.driver.execute_script(
+            "return [innerHeight, ...['explore-form', 'explore-tree-caption',"
+            "  'explore-move-forward'].map((id) => {"
+            "    const r = document.getElementById(id).getBoundingClientRect();"
+            "    return [id, Math.round(r.top), Math.round(r.bottom)]; })];"))
+        assert in_window(page, element(page, "explore-input")), where
+        caption = element(page, "explore-tree-caption")
+        assert in_window(page, caption) and uncovered(page, caption), where
+        assert node_in_view(page, "#explore-tree", key), where
+        assert uncovered(page, page.driver.execute_script(
+            "return Array.from(document.querySelectorAll('#explore-tree g.node'))"
+            "  .find((node) => node.dataset.key === arguments[0]);", key)), where
+        if forward.get_attribute("disabled"):
+            break
+        if metrics["mobile"]:
+            tap(page, "explore-move-forward")
+        else:
+            forward.click()
+    assert any(step.startswith("Move") for step in steps) and steps[-1].startswith("The answer")

@@ -546,16 +546,30 @@ practise.addEventListener('click', function () {
                choice: { ...NO_CHOICE, practise: practise.dataset.kinds.split(',') } }, true);
 });
 
+// Where a finger or a mouse came down, the very point. A browser moves a
+// tap that lands between two targets onto the nearer one, its press and
+// its click alike: a tap in the gap between two places would be graded as
+// one of them. Only what is drawn under the point pressed counts.
+let pressed = null;
+document.addEventListener('pointerdown', function (event) {
+  pressed = { x: event.clientX, y: event.clientY };
+}, true);
+document.addEventListener('pointercancel', () => { pressed = null; }, true);
+document.addEventListener('click', () => { pressed = null; });
+
 // A tap on the tree answers only where what is tapped is a choice: a node
 // that is itself one (the root's name), or an empty place drawn for where
-// a name attaches. It is graded as that choice.
+// a name attaches. It is graded as that choice. A click that no pointer
+// pressed (a screen reader's, say) answers for what it was sent to.
 figure.querySelector('svg').addEventListener('click', function (event) {
+  const target = pressed ? document.elementFromPoint(pressed.x, pressed.y) : event.target;
+  pressed = null;
   if (round === null || questionBox.dataset.verdict) {
     return;
   }
   const question = round.questions[round.at];
-  const place = event.target.closest('g.place');
-  const node = event.target.closest('g.node');
+  const place = target?.closest('#check-tree g.place');
+  const node = target?.closest('#check-tree g.node');
   if (question.plan.kind === 'attach' && place) {
     answered(place.dataset.answer);
   } else if (question.plan.kind === 'root' && node && question.choices.includes(node.dataset.key)) {

@@ -16,11 +16,26 @@ export function nodeBox(figure, key) {
            left: svg.left + place.x, right: svg.left + place.x + place.width };
 }
 
+// While the player is stepped, the field stays at the window's top once the
+// window is scrolled past it (sections.css): what passes under it is hidden. Its height, unless the
+// field is itself one of the boxes to show.
+function fieldCover(boxes) {
+  const form = document.getElementById('explore-form');
+  if (form === null || getComputedStyle(form).position !== 'sticky') {
+    return 0;
+  }
+  const field = form.getBoundingClientRect();
+  const shown = boxes.some((box) => box !== null && box.top === field.top &&
+                           box.bottom === field.bottom);
+  return shown ? 0 : field.height;
+}
+
 // Scrolls the window as little as it can so that every box is in it; when
 // they cannot all be, the first ones win (the answer, then the node).
 export function bringIntoView(boxes) {
   const margin = 8;
-  const room = window.innerHeight;
+  const cover = fieldCover(boxes);
+  const room = window.innerHeight - cover;
   let top = Infinity;
   let bottom = -Infinity;
   for (const box of boxes.filter((box) => box !== null)) {
@@ -34,10 +49,10 @@ export function bringIntoView(boxes) {
     return;
   }
   let by = 0;
-  if (top - margin < 0) {
-    by = top - margin;
-  } else if (bottom + margin > room) {
-    by = bottom + margin - room;
+  if (top - margin < cover) {
+    by = top - margin - cover;
+  } else if (bottom + margin > window.innerHeight) {
+    by = bottom + margin - window.innerHeight;
   }
   if (by !== 0) {
     window.scrollBy({ top: by, behavior: 'instant' });

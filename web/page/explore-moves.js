@@ -50,10 +50,11 @@ function keepInView(figure, key, byHand) {
   const seen = figure.getBoundingClientRect();
   if (byHand && seen.bottom > 0 && seen.top < window.innerHeight) {
     // The control the learner steps with stays in the window first; the
-    // node beside it if it can.
+    // node beside it and the step's sentence, under them, if they can.
     const focused = figure.contains(document.activeElement)
       ? document.activeElement.getBoundingClientRect() : null;
-    bringIntoView([focused, nodeBox(figure, key)]);
+    bringIntoView([focused, nodeBox(figure, key),
+                   figure.querySelector('figcaption').getBoundingClientRect()]);
   }
 }
 

@@ -58,15 +58,18 @@ def assert_edits_lines(lesson, program, tmp_path):
     """At a terminal (tmux), Tab completes a statement, and Up recalls it."""
     terminal = Terminal(EditingRun(lesson, program, tmp_path / "state"), tmp_path,
                         "xterm-256color", piped=False)
+    greeting = "map-explore: the lesson's roster of 6 students; type help, or quit to end."
     try:
+        # Typed at the prompt: typed before it is drawn, the terminal would
+        # echo the keys ahead of it.
+        assert terminal.wait_for([greeting, "roster>"]) == [greeting, "roster>"]
         terminal.tmux("send-keys", "-l", "roster.si")
         terminal.tmux("send-keys", "Tab")
         terminal.tmux("send-keys", "Enter")
         terminal.tmux("send-keys", "Up")
         terminal.tmux("send-keys", "Enter")
         shown = terminal.wait_for([
-            "map-explore: the lesson's roster of 6 students; type help, or quit to end.",
-            "roster> roster.size();", "6", "roster> roster.size();", "6", "roster>"])
+            greeting, "roster> roster.size();", "6", "roster> roster.size();", "6", "roster>"])
         assert shown[1:] == ["roster> roster.size();", "6", "roster> roster.size();", "6",
                              "roster>"]
     finally:

@@ -4,12 +4,10 @@ native build prints."""
 
 import re
 import sys
-import time
 from pathlib import Path
 
 import pytest
 
-from browsers import PATIENCE
 from lesson import expected_screens, whole_lesson, WAITS
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -43,16 +41,11 @@ def screen_after(output, stderr="", waiting=False):
 @pytest.mark.parametrize("experiment", EXPERIMENTS, ids=[e.title for e in EXPERIMENTS])
 def test_each_experiment_runs_on_the_page_as_a_native_build_does(page, experiment):
     assert page.wait_for(expected_screens(True)[0]) == expected_screens(True)[0]
-    deadline = time.monotonic() + PATIENCE
     named = experiment.title.replace("`", "")
-    while time.monotonic() < deadline:
-        buttons = [button for button in page.driver.find_elements(
-            page.by.CSS_SELECTOR, "#experiment-list button") if button.text == named]
-        if buttons:
-            break
-        time.sleep(0.05)
-    assert len(buttons) == 1, f"no control named {named!r}"
-    buttons[0].click()
+    assert [button.text for button in page.experiment_buttons()].count(named) == 1, \
+        f"no one control named {named!r}"
+    # Its lines are shown once its files have come, as its run starts.
+    page.choose_experiment(named)
     assert page.driver.find_element(page.by.ID, "experiment-title").text == named
     assert page.driver.find_element(page.by.CSS_SELECTOR, "#experiment .after").get_attribute(
         "textContent") == experiment.after

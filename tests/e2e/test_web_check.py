@@ -17,7 +17,10 @@ from browsers import PATIENCE, Page, QuietHandler, console_written, first_visit
 from replay import build_replay
 from test_web_access import DESKTOP, PHONE, axe_violations, device, tap, tap_at  # noqa: F401
 
-KINDS = {"value", "order", "path", "attach", "root", "size"}
+KINDS = {"value", "order", "path", "attach", "root", "size", "next"}
+# Whose choices are names, each tapped on its node too.
+NAMED_KINDS = {"root", "next"}
+END = "roster.end()"
 # Asked on the tree before the setup: what the setup did is the question.
 SETUP_KINDS = {"value", "order", "size"}
 SEEDS = [3, 1234, 987654]
@@ -83,10 +86,15 @@ def question(driver):
         " numbered: document.querySelectorAll('#check-tree g.node[data-compared]').length,"
         " places: Array.from(document.querySelectorAll('#check-tree g.place'),"
         "   (g) => g.dataset.answer),"
+        " named: Array.from(document.querySelectorAll('#check-tree g.node[data-answer]'),"
+        "   (g) => [g.dataset.key, g.dataset.answer]),"
+        " tagged: Array.from(document.querySelectorAll('#check-tree g.node[data-iterators~=\"it\"]'),"
+        "   (g) => g.dataset.key),"
         " said: [document.getElementById('check-tree-caption').textContent,"
         "   document.getElementById('check-status').textContent,"
         "   document.getElementById('check-said').textContent]};")
-    shown["tree"].sort()
+    for drawn_in_any_order in ("tree", "named", "tagged"):
+        shown[drawn_in_any_order].sort()
     return shown
 
 
@@ -151,6 +159,31 @@ def attach_of(moves):
     return f"{attach['side']} of {attach['parent']}"
 
 
+def reached(record):
+    """Where the record says the learner's iterator `it` points after it."""
+    it = next(found for found in record["iterators"] if found["name"] == "it")
+    return END if it["key"] is None else it["key"]
+
+
+def hops_shown(driver):
+    """Each step of the player after an answer, from its first, as
+    [its label, the node tagged with `it` (None where it is on none)]."""
+    return driver.execute_script(
+        "const back = document.getElementById('check-move-back');"
+        "const forward = document.getElementById('check-move-forward');"
+        "while (!back.disabled) back.click();"
+        "const seen = [];"
+        "for (;;) {"
+        "  const g = Array.from(document.querySelectorAll('#check-tree g.node'))"
+        "    .find((n) => (n.dataset.iterators || '').split(' ').includes('it'));"
+        "  seen.push([document.getElementById('check-move-step').textContent,"
+        "             g ? g.dataset.key : null]);"
+        "  if (forward.disabled) break;"
+        "  forward.click();"
+        "}"
+        "return seen;")
+
+
 def choose(driver, answer):
     driver.execute_script(
         "Array.from(document.querySelectorAll('#check-choices button'))"
@@ -191,7 +224,8 @@ def test_each_question_is_the_real_map_and_the_program_grades_it(page, page_url,
         truth = {"value": printed(answer["out"]), "size": printed(answer["out"]),
                  "order": listed(answer["out"]), "path": "\n".join(answer["compared"]),
                  "root": answer["tree"]["root"]["key"],
-                 "attach": attach_of(answer["moves"]) if shown["kind"] == "attach" else None}
+                 "attach": attach_of(answer["moves"]) if shown["kind"] == "attach" else None,
+                 "next": reached(answer["moves"]) if shown["kind"] == "next" else None}
         # Nothing on the screen gives the truth away before the answer: no
         # caption, status or live region counts the entries, none names
         # the truth, and no search is numbered on the tree.
@@ -200,9 +234,19 @@ def test_each_question_is_the_real_map_and_the_program_grades_it(page, page_url,
         assert shown["numbered"] == 0, where
         if shown["kind"] in ("size", "order") and trees[-1] != trees[0]:
             assert tree_lines(shown["tree"]) != trees[-1], where
-        # Where a name attaches, each choice is an empty place drawn on the tree.
+        # Where a name attaches, each choice is an empty place drawn on the
+        # tree; where the choices are names, each is its node there too.
         if shown["kind"] == "attach":
             assert sorted(shown["places"]) == sorted(shown["choices"]), where
+        # (A name not yet in the map, or roster.end(), is a button alone.)
+        keys = {node[0] for node in shown["tree"]}
+        named = [choice for choice in shown["choices"] if choice in keys]
+        assert sorted(shown["named"]) == (sorted([key, key] for key in named)
+                                          if shown["kind"] in NAMED_KINDS else []), where
+        # Where ++it goes: the iterator tagged where the setup left it, the
+        # node that the record's walk starts from.
+        if shown["kind"] == "next":
+            assert shown["tagged"] == [answer["moves"]["walkFrom"]], where
         # The choices: the truth once, and only answers that differ from it.
         assert len(set(shown["choices"])) == len(shown["choices"]) >= 2, where
         assert shown["verdict"] is None and shown["truth"] is None and shown["chosen"] is None
@@ -227,6 +271,21 @@ def test_each_question_is_the_real_map_and_the_program_grades_it(page, page_url,
         elif shown["kind"] == "root":
             assert f"{graded['truth']} | " in next(line for line in native[-1][1]
                                                   if line.endswith("| root")), where
+        elif shown["kind"] == "next":
+            # libstdc++'s iterator reaches the same entry; the learner sees
+            # the hops the record gives, one step of the player each, the
+            # iterator's tag on the node each reaches.
+            assert native_answer[0] == answer["moves"]["answer"], where
+            assert native_answer[0].startswith(
+                END if graded["truth"] == END else f'{{"{graded["truth"]}", '), where
+            walk = answer["moves"]["walked"]
+            assert walk and (walk[-1]["key"] or END) == graded["truth"], where
+            steps = hops_shown(driver)
+            assert [label for label, _ in steps[:-1]] == [
+                f"Hop {i} of {len(walk)}" for i in range(1, len(walk) + 1)], (where, steps)
+            assert [key for _, key in steps[:-1]] == [hop["key"] for hop in walk], (where, steps)
+            assert steps[-1] == [f"The answer: {answer['moves']['answer']}",
+                                 walk[-1]["key"]], (where, steps)
         elif shown["kind"] == "attach":
             moves = next(line for line in native_answer if line.startswith("moves: "))
             side, parent = re.match(r'moves: attach "(?:[^"\\]|\\.)*" (left|right) of '
@@ -366,18 +425,20 @@ def drawn(driver, what, key, by="key"):
 
 
 def gap_between_places(driver):
-    """The middle of the narrowest gap between two places drawn side by
-    side (in the window), as [x, y], or None."""
+    """The middle of the narrowest gap between two places to tap drawn side
+    by side (in the window), as [x, y], or None."""
     return driver.execute_script(
-        "const places = Array.from(document.querySelectorAll('#check-tree g.place'),"
+        "const places = Array.from(document.querySelectorAll('#check-tree [data-answer]'),"
         "  (g) => g.getBoundingClientRect());"
         "let best = null;"
         "for (const a of places) for (const b of places) {"
         "  const gap = b.left - a.right;"
-        "  if (Math.abs(a.top - b.top) < 1 && gap > 2 && (best === null || gap < best.gap))"
-        "    best = {gap, x: a.right + gap / 2, y: a.top + a.height / 2};"
+        "  const x = a.right + gap / 2, y = a.top + a.height / 2;"
+        "  if (Math.abs(a.top - b.top) < 1 && gap > 2 && (best === null || gap < best.gap)"
+        "      && x >= 0 && x < innerWidth && y >= 0 && y < innerHeight)"
+        "    best = {gap, x, y};"
         "}"
-        "return best && document.elementFromPoint(best.x, best.y).closest('g.place') === null"
+        "return best && document.elementFromPoint(best.x, best.y).closest('[data-answer]') === null"
         "  ? [best.x, best.y] : null;")
 
 
@@ -402,34 +463,48 @@ def test_a_round_on_a_phone_by_taps_on_the_tree_and_the_choices(browser, page_ur
             "return document.documentElement.scrollWidth <= window.innerWidth;"), where
         setup = shown["setup"].split("\n") if shown["setup"] else []
         answer = module_replay(driver, setup + [shown["statement"]])["answers"][-1]
+        # Each place to tap, on the tree and among the choices, is at least a
+        # finger's width each way, whatever the kind.
+        sizes = driver.execute_script(
+            "return Array.from(document.querySelectorAll("
+            "  '#check-tree [data-answer], #check-choices button'),"
+            " (g) => { const r = g.getBoundingClientRect();"
+            "   return [g.dataset.answer, r.width, r.height]; });")
+        assert sizes and all(w >= 44 and h >= 44 for _, w, h in sizes), (where, sizes)
+        on_tree = driver.execute_script(
+            "return document.querySelectorAll('#check-tree [data-answer]').length;")
+        assert (on_tree > 0) == (shown["kind"] in NAMED_KINDS | {"attach"}), where
+        # A tap in the gap between two of them side by side, which the
+        # browser would move onto the nearer, chooses nothing.
+        gap = gap_between_places(driver)
+        if gap:
+            gaps += 1
+            tap_at(page, *gap)
+            unchosen = question(driver)
+            assert unchosen["verdict"] is None and unchosen["chosen"] is None, (where, gap)
         if shown["kind"] == "attach":
             # A tap on the node that the name attaches to chooses nothing;
             # one on an empty place chooses what it stands for: the truth
             # in every other question, else another place.
             true_place = attach_of(answer["moves"])
-            # Each place to tap is at least a finger's width each way.
-            sizes = driver.execute_script(
-                "return Array.from(document.querySelectorAll('#check-tree [data-answer]'),"
-                " (g) => { const r = g.getBoundingClientRect(); return [r.width, r.height]; });")
-            assert sizes and all(w >= 44 and h >= 44 for w, h in sizes), (where, sizes)
             parent = next(move["parent"] for move in answer["moves"]["moves"]
                           if move["move"] == "attach")
             tap(page, None, drawn(driver, "g.node", parent))
             assert question(driver)["verdict"] is None, where
-            # Nor does a tap in the gap between two places side by side,
-            # which the browser would move onto the nearer of them.
-            gap = gap_between_places(driver)
-            if gap:
-                gaps += 1
-                tap_at(page, *gap)
-                unchosen = question(driver)
-                assert unchosen["verdict"] is None and unchosen["chosen"] is None, (where, gap)
             picked = true_place if number % 2 else next(place for place in shown["places"]
                                                         if place != true_place)
             tap(page, None, drawn(driver, "g.place", picked, "answer"))
         elif shown["kind"] == "root":
             # The root's name is itself a choice: tapped, it is chosen.
             picked = answer["tree"]["root"]["key"]
+            tap(page, None, drawn(driver, "g.node", picked))
+        elif shown["kind"] == "next":
+            # A name that ++it can reach, tapped on its node, is chosen: the
+            # true one in every other question, else another.
+            true_next = reached(answer["moves"])
+            names = [choice for choice in shown["choices"] if choice != END]
+            picked = (true_next if number % 2 and true_next != END
+                      else next((name for name in names if name != true_next), true_next))
             tap(page, None, drawn(driver, "g.node", picked))
         else:
             picked = shown["choices"][0]
@@ -441,7 +516,7 @@ def test_a_round_on_a_phone_by_taps_on_the_tree_and_the_choices(browser, page_ur
         if number < 10:
             wait_for_question(driver, number + 1)
             assert in_view(driver, ["#check-question"]) is True, where
-    assert {"attach", "root"} <= kinds and gaps > 0
+    assert {"attach", "root", "next"} <= kinds and gaps > 0
     assert_score_in_view(driver)
 
 

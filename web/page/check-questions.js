@@ -6,9 +6,11 @@
 // for a listing, from what it printed. What is worked out here are the
 // wrong choices, each the answer that one misconception about std::map
 // would give, and they are dropped whenever they come out equal to the
-// truth.
+// truth. The names of the lesson's six are read from the program's tree
+// at its start, as every setup starts from it.
+import { nodesOf } from './tree-nodes.js';
 
-export const KINDS = ['value', 'order', 'path', 'attach', 'root', 'size'];
+export const KINDS = ['value', 'order', 'path', 'attach', 'root', 'size', 'next'];
 export const QUESTIONS_PER_ROUND = 10;
 
 // The kinds in words, for the end of a round.
@@ -19,23 +21,46 @@ export const KIND_NAMES = {
   attach: 'where a new name is attached',
   root: 'the name at the root',
   size: 'the size',
+  next: 'where ++it goes from a node',
 };
 
 const GRADES = ['A', 'B', 'C', 'D', 'F'];
-// The lesson's six, with which every setup starts.
-const LESSON_NAMES = ['Tessa Quill', 'Bea Okon', 'Milo Ferris', 'Hanne Solberg', 'Kwame Ito',
-                      'Dario Venn'];
+// What an iterator holds past the last entry, as map-explore writes it.
+const END = 'roster.end()';
 // Names that the lesson's roster does not hold, to add or to look for.
 const NEW_NAMES = ['Ada Lind', 'Ben Cole', 'Cora Diaz', 'Eli Moss', 'Fay Nolan', 'Gus Reed',
                    'Ivy Shaw', 'Jon Park', 'Lena Park', 'Nia Oduya', 'Omar Khan', 'Pia Lund',
                    'Rex Hale', 'Sara Voss', 'Uma Rao', 'Vik Shah', 'Wes Tran', 'Yuki Sato'];
-// Misspelt or differently written names, never in the roster.
-const MISSING_NAMES = ['Nobody', 'Zed Ware', 'Milo Ferri', 'Bea Okonn', 'Tessa', 'Dario  Venn',
-                       'hanne solberg', 'KWAME ITO'];
-// The listing's names: two that differ only in case, and a non-ASCII letter
-// whose UTF-8 bytes come after every ASCII one, always; two more at random.
-const ORDER_ALWAYS = ['Zoë Adler', 'Zeno', 'bea okon', 'Bea Okon'];
-const ORDER_MORE = ['Zoe Ash', 'Ada Lind', 'Émile Roux', 'Kwame Ito', 'abe Zed', 'Omar Khan'];
+// Names never in the roster, besides the lesson's own names miswritten.
+const UNKNOWN_NAMES = ['Nobody', 'Zed Ware'];
+// The ways a learner miswrites a name: a letter short, a letter doubled,
+// the first name alone, two spaces, other capitals. Each is another key to
+// a map of std::string, which compares byte by byte.
+const MISWRITTEN = [
+  (name) => name.slice(0, -1),
+  (name) => name + name.slice(-1),
+  (name) => name.split(' ')[0],
+  (name) => name.replace(' ', '  '),
+  (name) => name.toLowerCase(),
+  (name) => name.toUpperCase(),
+];
+// The listing's names: two that differ only in case (a name of the lesson
+// in its own capitals and in small letters), and a non-ASCII letter whose
+// UTF-8 bytes come after every ASCII one, always; two more at random, one
+// of them perhaps another of the lesson's names.
+const ORDER_ALWAYS = ['Zoë Adler', 'Zeno'];
+const ORDER_MORE = ['Zoe Ash', 'Ada Lind', 'Émile Roux', 'abe Zed', 'Omar Khan'];
+
+// The names that the questions start from, from the tree that map-explore
+// starts with (the lesson's six): { names, in key order, and missing, names
+// that are not in it, each one of them miswritten }.
+export function namesOf(start) {
+  const names = [...nodesOf(start).keys()];
+  const missing = names.map((name, i) => MISWRITTEN[i % MISWRITTEN.length](name));
+  return { names,
+           missing: [...new Set([...UNKNOWN_NAMES, ...missing])]
+             .filter((name) => name !== '' && !names.includes(name)) };
+}
 
 // A small, fast generator of numbers in [0, 1) from a 32-bit seed
 // (mulberry32): the same seed gives the same round in every browser.
@@ -74,34 +99,10 @@ function insertedLiteral(nameLiteral, gradeLiteral, inserted) {
   return `{{${nameLiteral}, ${gradeLiteral}}, ${inserted}}`;
 }
 
-// Reading the program's tree ({root}: nodes {key, grade, color, left, right}).
+// The program's tree's nodes ({key, grade, gradeLiteral, color, left,
+// right}), in key order.
 function nodesInOrder(tree) {
-  const nodes = [];
-  (function visit(node) {
-    if (node !== null) {
-      visit(node.left);
-      nodes.push(node);
-      visit(node.right);
-    }
-  })(tree.root);
-  return nodes;
-}
-
-function nodeOf(tree, key) {
-  return nodesInOrder(tree).find((node) => node.key === key) || null;
-}
-
-// How far down each name is: the root at depth 0.
-function depths(tree) {
-  const found = new Map();
-  (function visit(node, depth) {
-    if (node !== null) {
-      found.set(node.key, depth);
-      visit(node.left, depth + 1);
-      visit(node.right, depth + 1);
-    }
-  })(tree.root, 0);
-  return found;
+  return Array.from(nodesOf(tree).values(), (placed) => placed.node);
 }
 
 // The statement's value, as map-explore wrote it.
@@ -120,7 +121,8 @@ function someInsertions(random, count) {
            statements: names.map((name) => pick(random, forms)(name, pick(random, GRADES))) };
 }
 
-// Each kind: make(random) gives { setup, ask(setupTree) -> statement },
+// Each kind: make(random, lesson) gives { setup, ask(setupTree) ->
+// statement }, lesson being namesOf the tree that map-explore starts with,
 // and the question, once run, is graded by truth(facts) against the
 // wrong(facts) answers. facts: { startTree, setupTree, played, record, out,
 // statement }, all from the program: the trees at the start and after the
@@ -128,7 +130,7 @@ function someInsertions(random, count) {
 const VALUE_FORMS = [
   {
     // The subscript inserts what it does not find.
-    ask: (random) => `roster["${pick(random, MISSING_NAMES)}"];`,
+    ask: (random, tree, missing, lesson) => `roster["${pick(random, lesson.missing)}"];`,
     // It only reads, as find does; or, as at does, it throws.
     wrong: (facts, words) => ['roster.end()', words.atMissing],
     rule: "The subscript inserts a name it does not find, with the grade '\\0', and returns it.",
@@ -153,7 +155,7 @@ const VALUE_FORMS = [
     },
     // It never overwrites, like insert; or it inserts a second entry.
     wrong: ({ record, setupTree }) => {
-      const before = nodeOf(setupTree, record.name).gradeLiteral;
+      const before = nodesOf(setupTree).get(record.name).node.gradeLiteral;
       return [insertedLiteral(record.nameLiteral, before, false),
               insertedLiteral(record.nameLiteral, record.gradeLiteral, true)];
     },
@@ -175,7 +177,7 @@ const VALUE_FORMS = [
     // at looks a missing name up in the setup, and a count tells afterwards
     // whether it was inserted. (The words of at's exception are the
     // library's own, so they are not what the question asks about.)
-    looksUp: (random) => pick(random, MISSING_NAMES),
+    looksUp: (random, lesson) => pick(random, lesson.missing),
     setup: (missing) => [`roster.at("${missing}");`],
     ask: (random, tree, missing) => `roster.count("${missing}");`,
     // It inserts, as the subscript does.
@@ -185,14 +187,14 @@ const VALUE_FORMS = [
   },
 ];
 
-function valueKind(random) {
+function valueKind(random, lesson) {
   const form = pick(random, VALUE_FORMS);
   const inserted = random() < 0.5 ? someInsertions(random, 1).statements : [];
   // The name that a form's setup looks up, and its statement asks about.
-  const missing = form.looksUp ? form.looksUp(random) : null;
+  const missing = form.looksUp ? form.looksUp(random, lesson) : null;
   return {
     setup: [...inserted, ...(form.setup ? form.setup(missing) : [])],
-    ask: (tree) => form.ask(random, tree, missing),
+    ask: (tree) => form.ask(random, tree, missing, lesson),
     question: (statement) => `What does ${statement} print?`,
     truth: answerOf,
     wrong: form.wrong,
@@ -206,8 +208,11 @@ function listedNames(facts) {
   return facts.order;
 }
 
-function orderKind(random) {
-  const names = shuffled(random, [...ORDER_ALWAYS, ...some(random, ORDER_MORE, 2)]);
+function orderKind(random, lesson) {
+  const [cased, more] = some(random, lesson.names, 2);
+  const small = cased.toLowerCase() === cased ? cased.toUpperCase() : cased.toLowerCase();
+  const names = shuffled(random, [...new Set([...ORDER_ALWAYS, small, cased,
+                                              ...some(random, [...ORDER_MORE, more], 2)])]);
   const collator = new Intl.Collator('en');
   return {
     setup: ['roster.clear();',
@@ -230,7 +235,8 @@ function pathKind(random) {
     setup: added.statements,
     // A name below the root, so that the search has a way to go.
     ask: (tree) => {
-      const deep = [...depths(tree)].filter(([, depth]) => depth >= 2).map(([key]) => key);
+      const deep = [...nodesOf(tree)].filter(([, placed]) => placed.depth >= 2)
+        .map(([key]) => key);
       return `roster.count("${pick(random, deep.sort())}");`;
     },
     question: (statement) => `Which names does ${statement} compare, in order?`,
@@ -253,18 +259,18 @@ function placeOf(side, parent) {
 
 // The empty places below a tree's nodes, in key order: { key, side,
 // answer }, the answer a choice of where a name attaches gives for each. A
-// new name always attaches at one of them.
+// new name always attaches at one of them: an empty place on a node's left
+// is the gap just before it in key order, one on its right the gap just
+// after it.
 export function emptyPlaces(tree) {
   const places = [];
-  (function visit(node) {
+  for (const { node } of nodesOf(tree).values()) {
     for (const side of ['left', 'right']) {
-      if (node[side] !== null) {
-        visit(node[side]);
-      } else {
+      if (node[side] === null) {
         places.push({ key: node.key, side, answer: placeOf(side, node.key) });
       }
     }
-  })(tree.root);
+  }
   return places;
 }
 
@@ -327,9 +333,9 @@ function rootKind(random) {
   };
 }
 
-function sizeKind(random) {
-  const reads = some(random, MISSING_NAMES, 3);
-  const present = some(random, LESSON_NAMES, 2);
+function sizeKind(random, lesson) {
+  const reads = some(random, lesson.missing, 3);
+  const present = some(random, lesson.names, 2);
   const added = someInsertions(random, Math.floor(random() * 2));
   // Two subscripts that only read, an erase of a name that is not there,
   // and statements that only ask.
@@ -352,8 +358,56 @@ function sizeKind(random) {
   };
 }
 
+// Where the statement left the learner's iterator `it`, as its record
+// says: the name of the entry it points to, or roster.end(); null where the
+// record's walk does not end there (the walk not shown, say), so that the
+// question is drawn again.
+function stepped({ record }) {
+  const it = (record.iterators ?? []).find((iterator) => iterator.name === 'it');
+  const walked = record.walked ?? [];
+  if (!it || !it.valid || record.walkUnchecked || record.walkIterator !== 'it' ||
+      walked.length === 0 || walked[walked.length - 1].key !== it.key) {
+    return null;
+  }
+  return it.key ?? END;
+}
+
+// The statements that move an iterator on by one entry.
+const STEPS = ['++it;', 'it++;', 'it = std::next(it);'];
+
+function nextKind(random, lesson) {
+  const added = someInsertions(random, Math.floor(random() * 3));
+  // The iterator is set before the inserts or after them: one set before
+  // still points to its entry, however the inserts turned the tree.
+  const early = random() < 0.5;
+  const from = pick(random, early ? lesson.names : [...lesson.names, ...added.names]);
+  const found = `auto it = roster.find("${from}");`;
+  return {
+    setup: early ? [found, ...added.statements] : [...added.statements, found],
+    ask: () => pick(random, STEPS),
+    question: (statement) => `The iterator it points to "${from}", as its tag on the tree ` +
+      `shows. Where does ${statement} take it?`,
+    truth: stepped,
+    // ++ follows the right link; or goes up to the parent; or, with no
+    // right child, finds nothing after it; or goes back, as -- does; or,
+    // from the last entry, wraps round to the first.
+    wrong: (facts) => {
+      const nodes = nodesOf(facts.setupTree);
+      const at = nodes.get(facts.record.walkFrom);
+      const keys = [...nodes.keys()];
+      const truth = stepped(facts);
+      return [at.node.right?.key, at.parent?.key, at.node.right === null ? END : null,
+              keys[at.column - 1], at.column === keys.length - 1 ? keys[0] : null]
+        .filter((answer) => answer && answer !== truth).slice(0, 3);
+    },
+    rule: '++ moves an iterator to the next name in key order, along the tree: down to the ' +
+      'right child and then left as far as the tree goes, or, with no right child, up until ' +
+      'it comes up from a left child; from the last name it reaches roster.end().',
+  };
+}
+
 const MAKERS = { value: valueKind, order: orderKind, path: pathKind, attach: attachKind,
-                 root: rootKind, size: sizeKind };
+                 root: rootKind, size: sizeKind, next: nextKind };
 
 // The kinds whose question is about what the setup did: they are asked on
 // the tree before the setup, whose statements are there to be reasoned
@@ -371,8 +425,8 @@ export const NO_CHOICE = { practise: [], lean: [] };
 // drawing from as they run (in the round's order, so that a seed always
 // gives the same round), and for each question { kind, setup,
 // ask(setupTree), question(statement), truth(facts), wrong(facts, words),
-// rule }.
-export function planRound(seed, choice = NO_CHOICE) {
+// rule }. start: the tree that map-explore starts with, from its record.
+export function planRound(seed, choice, start) {
   const random = randomFrom(seed);
   const first = choice.practise.length > 0 ? choice.practise : KINDS;
   const rest = choice.practise.length > 0 ? choice.practise
@@ -381,7 +435,8 @@ export function planRound(seed, choice = NO_CHOICE) {
   while (kinds.length < QUESTIONS_PER_ROUND) {
     kinds.push(pick(random, rest));
   }
-  const plans = shuffled(random, kinds).map((kind) => ({ kind, ...MAKERS[kind](random) }));
+  const lesson = namesOf(start);
+  const plans = shuffled(random, kinds).map((kind) => ({ kind, ...MAKERS[kind](random, lesson) }));
   return { random, plans };
 }
 

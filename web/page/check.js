@@ -10,7 +10,7 @@
 // missed; either says so in its link, so that it too is the same for anyone.
 import { KINDS, KIND_NAMES, NO_CHOICE, SETUP_KINDS, choicesFor, emptyPlaces,
          planRound } from './check-questions.js';
-import { movesInWords, offerMoves, wayDown } from './explore-moves.js';
+import { hopsOf, movesInWords, offerMoves, wayDown } from './explore-moves.js';
 import { statementSaid } from './statement-captions.js';
 import { startExplorer, wrapped } from './explore-run.js';
 import { createConsole } from './terminal.js';
@@ -65,7 +65,9 @@ let starts = 0;
 let preparing = false;
 // The section's terminal: null until the first answer, then its promise.
 let screenReady = null;
-// map-explore's own words for at()'s exception, which a wrong choice borrows.
+// map-explore's own words for at()'s exception, which a wrong choice
+// borrows, and the tree it starts with, the lesson's six: { atMissing,
+// start }.
 let words = null;
 
 function say(text) {
@@ -120,12 +122,14 @@ async function thenQuit(program, work) {
   }
 }
 
-// At's message for a missing name, as this library words it, asked once.
+// At's message for a missing name, as this library words it, and the tree
+// that every question's setup starts from, asked once.
 async function explorerWords() {
   if (words === null) {
     const program = await freshExplorer([]);
+    const start = program.record.after;
     const answer = await thenQuit(program, () => typed(program, [], 'roster.at("Nobody");'));
-    words = { atMissing: answer.record.answer };
+    words = { atMissing: answer.record.answer, start };
   }
   return words;
 }
@@ -133,8 +137,7 @@ async function explorerWords() {
 // Runs one question's setup and statement in a fresh map-explore. A
 // question whose truth the program cannot give (its moves not checked) is
 // drawn again.
-async function runQuestion(plan, random) {
-  const found = await explorerWords();
+async function runQuestion(plan, random, found) {
   for (let attempt = 0; attempt < 5; attempt++) {
     const session = [];
     const program = await freshExplorer(session);
@@ -168,12 +171,31 @@ async function runQuestion(plan, random) {
 }
 
 // The moves of a record as the moves' figure shows them: the tree before,
-// each move and the map's own tree after, or why they are not shown.
+// each move and the map's own tree after, and the hops of the iterator it
+// moved; or why the moves are not shown.
 function movesOf(record) {
   return record.unchecked ? { unchecked: record.unchecked }
     : { before: record.before, moves: record.moves, after: record.after,
-        compared: record.compared, name: record.name, answer: record.answer };
+        compared: record.compared, name: record.name, answer: record.answer,
+        walked: record.walked, walkFrom: record.walkFrom, walkIterator: record.walkIterator,
+        walkUnchecked: record.walkUnchecked };
 }
+
+// The learner's iterators by the node each points to, as a record gives
+// them (the names at one node joined by spaces); roster.end() and an
+// iterator made invalid point to no node.
+function iteratorsAt(record) {
+  const at = new Map();
+  for (const { name, key, valid } of record?.iterators ?? []) {
+    if (valid && key !== null) {
+      at.set(key, at.has(key) ? `${at.get(key)} ${name}` : name);
+    }
+  }
+  return at;
+}
+
+// The kinds whose choices are names, each to be tapped on its node too.
+const NAMED_KINDS = new Set(['root', 'next']);
 
 const SVG = 'http://www.w3.org/2000/svg';
 
@@ -190,14 +212,47 @@ function drawnNode(key) {
   return Array.from(figure.querySelectorAll('svg g.node')).find((g) => g.dataset.key === key);
 }
 
-// The side of a place to tap, in CSS px (the tree is drawn at its own size).
+// The side of a place to tap, in CSS px: a finger's width.
 const PLACE_SIZE = 44;
+
+// How many of the drawing's units make a CSS px: 1 while the tree is drawn
+// at its own size, more where it is drawn smaller to fit its figure.
+function unitsPerPx(svg) {
+  const shown = svg.getBoundingClientRect().width;
+  const drawnWidth = Number(svg.getAttribute('width'));
+  return shown > 0 && drawnWidth > 0 ? Math.max(1, drawnWidth / shown) : 1;
+}
+
+// The places to tap on the tree taken away: the tree is not tapped once
+// the question is answered, nor the nodes of another question.
+function clearTargets() {
+  figure.querySelectorAll('svg .target').forEach((target) => target.remove());
+  for (const node of figure.querySelectorAll('svg g.node[data-answer]')) {
+    node.classList.remove('choice');
+    delete node.dataset.answer;
+  }
+}
+
+// A node whose name is a choice: tapped anywhere on its box, or just
+// beyond it, it is chosen. Its box is 40 px high, a little under a
+// finger's width, so an unseen box of at least 44 CSS px each way is laid
+// over it; the level below stands further off than that.
+function nameTarget(group, answer, scale) {
+  const box = group.querySelector('rect');
+  const width = Math.max(Number(box.getAttribute('width')), PLACE_SIZE * scale);
+  const height = Math.max(Number(box.getAttribute('height')), PLACE_SIZE * scale);
+  group.classList.add('choice');
+  group.dataset.answer = answer;
+  group.append(svgElement('rect', { x: -width / 2, y: -height / 2, width, height,
+                                    class: 'target' }));
+}
 
 // For where a name attaches: each choice drawn as the empty place it
 // names, below its node, to be tapped. The drawing grows by a level for
 // the places below its deepest nodes.
 function drawPlaces(tree, choices) {
   const svg = figure.querySelector('svg');
+  const side = PLACE_SIZE * unitsPerPx(svg);
   let bottom = Number(svg.getAttribute('height'));
   for (const place of emptyPlaces(tree).filter((found) => choices.includes(found.answer))) {
     const { x, y, width, height } = nodePlace(figure, place.key);
@@ -207,14 +262,14 @@ function drawPlaces(tree, choices) {
     // The place alone is the target (the edge to it is drawn apart), so
     // that a tap anywhere on the box, its middle too, chooses it; at least
     // 44 CSS px each way, a finger's width, with a gap to the next.
-    const wide = Math.max(PLACE_SIZE, width / 2 - 8);
+    const wide = Math.max(side, width / 2 - 8);
     const group = svgElement('g', { class: 'place', 'data-answer': place.answer,
                                     'data-key': place.key, 'data-side': place.side });
     group.append(svgElement('rect', { x: centre - wide / 2, y: top, width: wide,
-                                      height: PLACE_SIZE, rx: 6 }));
+                                      height: side, rx: 6 }));
     svg.append(svgElement('line', { x1: x + width / 2, y1: y + height, x2: centre, y2: top,
                                     class: 'edge place-edge' }), group);
-    bottom = Math.max(bottom, top + PLACE_SIZE + 4);
+    bottom = Math.max(bottom, top + side + 4);
   }
   svg.setAttribute('height', bottom);
   svg.setAttribute('viewBox', `0 0 ${svg.getAttribute('width')} ${bottom}`);
@@ -226,19 +281,27 @@ function drawPlaces(tree, choices) {
 function drawQuestionTree(question) {
   const { plan, facts, choices } = question;
   const before = SETUP_KINDS.has(plan.kind);
+  clearTargets();
+  // The learner's iterators where the setup left them.
+  const iterators = before ? undefined : iteratorsAt(facts.played[facts.played.length - 1]);
   showTree(figure, before ? facts.startTree : facts.setupTree, null,
-           { focus: before ? undefined : facts.record.name ?? undefined });
+           { focus: before ? undefined : facts.record.name ?? facts.record.walkFrom ?? undefined,
+             iterators });
   figure.querySelector('figcaption').textContent = before
     ? 'The roster before the setup: the lesson\'s six, as map-explore starts. ' +
       'The setup\'s statements have not been played on it.'
     : plan.setup.length > 0 ? 'The roster after the setup, before the statement asked about.'
       : 'The roster as map-explore starts: the setup is empty.';
-  figure.classList.toggle('tappable', plan.kind === 'attach' || plan.kind === 'root');
+  figure.classList.toggle('tappable', plan.kind === 'attach' || NAMED_KINDS.has(plan.kind));
   if (plan.kind === 'attach') {
     drawPlaces(facts.setupTree, choices);
-  } else if (plan.kind === 'root') {
+  } else if (NAMED_KINDS.has(plan.kind)) {
+    const scale = unitsPerPx(figure.querySelector('svg'));
     for (const answer of choices) {
-      drawnNode(answer)?.classList.add('choice');
+      const group = drawnNode(answer);
+      if (group) {
+        nameTarget(group, answer, scale);
+      }
     }
   }
   return figure.querySelector('figcaption').textContent;
@@ -277,7 +340,7 @@ function showQuestion() {
   next.hidden = true;
   terminalBox.hidden = true;
   const tap = plan.kind === 'attach' ? ' Or tap its empty place on the tree.'
-    : plan.kind === 'root' ? ' Or tap the name on the tree.' : '';
+    : NAMED_KINDS.has(plan.kind) ? ' Or tap the name on the tree.' : '';
   // The round's first question comes with what the round leans toward.
   const leaning = round.at === 0 && !leanText.hidden ? [leanText.textContent] : [];
   announce([...leaning, numberText.textContent, setupText.textContent, text, caption,
@@ -299,6 +362,32 @@ function playedMoves(facts) {
   }
   return { before: moved[0].before, moves: moved.flatMap((record) => record.moves),
            after: facts.record.after };
+}
+
+// What the statement that moved an iterator answered, and the hops that it
+// made on the real tree to get there, as map-explore made them: " The
+// statement it++; answered {"Eli Moss", 'D'}: the iterator it got there in
+// 1 hop, down right to "Eli Moss"." (nothing for a statement that moved
+// none).
+function walkSaid(facts) {
+  const { record, statement } = facts;
+  const walked = record.walked ?? [];
+  if (walked.length === 0 || record.walkIterator === null) {
+    return '';
+  }
+  const hops = walked.map(({ hop, key }) => `${hop.replace('-', ' ')} to ` +
+                          (key === null ? 'roster.end()' : `"${key}"`));
+  const one = hops.length === 1;
+  return ` The statement ${statement} answered ${record.answer}: the iterator ` +
+    `${record.walkIterator} got there in ${hops.length} ${one ? 'hop' : 'hops'}, ` +
+    `${hops.join(', ')}. Step back through ${one ? 'it' : 'them'} on the tree.`;
+}
+
+// What each hop of the iterator's walk says, one line each, for a live
+// region, as the player's steps say them.
+function hopsInWords(record) {
+  const hops = hopsOf(record, record.before ?? record.after) ?? [];
+  return hops.map((hop, index) => `Hop ${index + 1}. ${hop.says}`);
 }
 
 function sectionConsole() {
@@ -333,7 +422,8 @@ function answered(answer) {
     button.classList.toggle('chosen', button.dataset.answer === answer);
   }
   const verdict = right ? 'Right.' : `Wrong: you answered ${shown(plan.kind, answer)}.`;
-  const lines = [verdict, `map-explore's answer: ${shown(plan.kind, truth)}.`, plan.rule];
+  const lines = [verdict, `map-explore's answer: ${shown(plan.kind, truth)}.${walkSaid(facts)}`,
+                 plan.rule];
   feedback.replaceChildren(...lines.map(function (text, index) {
     const line = document.createElement('p');
     line.textContent = text;
@@ -349,8 +439,12 @@ function answered(answer) {
   const drawn = SETUP_KINDS.has(plan.kind) ? facts.startTree : facts.setupTree;
   const record = SETUP_KINDS.has(plan.kind) ? playedMoves(facts) : movesOf(facts.record);
   const after = facts.record.after;
+  const reached = facts.record.walked?.length > 0
+    ? facts.record.walked[facts.record.walked.length - 1].key : null;
   const marks = { ...statementSaid(facts.record, drawn), compared: facts.record.compared,
-                  focus: facts.record.name ?? undefined };
+                  focus: facts.record.name ?? reached ?? undefined,
+                  iterators: iteratorsAt(facts.record) };
+  clearTargets();
   const view = moves.show(record, { ...marks, drawn });
   const caption = Promise.resolve(view ? view.caption : showTree(figure, after, drawn, {
     ...marks, compared: wayDown(after, marks.compared) ? marks.compared : [] }));
@@ -358,7 +452,8 @@ function answered(answer) {
   next.textContent = round.at + 1 < round.questions.length ? 'Next' : 'See the score';
   next.hidden = false;
   next.focus();
-  caption.then((text) => announce([...lines, text, ...movesInWords(record)]));
+  caption.then((text) => announce([...lines, text, ...movesInWords(record),
+                                    ...hopsInWords(record)]));
   terminalBox.hidden = false;
   sectionConsole().then(function (screen) {
     screen.fit();
@@ -481,12 +576,13 @@ async function startRound(wanted, arrived) {
   roundBox.hidden = true;
   endBox.hidden = true;
   say(`Preparing round ${seed}…`);
-  const { random, plans } = planRound(seed, choice);
   const questions = [];
   preparing = true;
   try {
+    const found = await explorerWords();
+    const { random, plans } = planRound(seed, choice, found.start);
     for (const plan of plans) {
-      questions.push(await runQuestion(plan, random));
+      questions.push(await runQuestion(plan, random, found));
       if (attempt !== starts) {
         return;
       }
@@ -558,9 +654,10 @@ document.addEventListener('pointercancel', () => { pressed = null; }, true);
 document.addEventListener('click', () => { pressed = null; });
 
 // A tap on the tree answers only where what is tapped is a choice: a node
-// that is itself one (the root's name), or an empty place drawn for where
-// a name attaches. It is graded as that choice. A click that no pointer
-// pressed (a screen reader's, say) answers for what it was sent to.
+// that is itself one (a name that can be the root, or that ++it can
+// reach), or an empty place drawn for where a name attaches. It is graded
+// as that choice. A click that no pointer pressed (a screen reader's, say)
+// answers for what it was sent to.
 figure.querySelector('svg').addEventListener('click', function (event) {
   const target = pressed ? document.elementFromPoint(pressed.x, pressed.y) : event.target;
   pressed = null;
@@ -568,12 +665,9 @@ figure.querySelector('svg').addEventListener('click', function (event) {
     return;
   }
   const question = round.questions[round.at];
-  const place = target?.closest('#check-tree g.place');
-  const node = target?.closest('#check-tree g.node');
-  if (question.plan.kind === 'attach' && place) {
-    answered(place.dataset.answer);
-  } else if (question.plan.kind === 'root' && node && question.choices.includes(node.dataset.key)) {
-    answered(node.dataset.key);
+  const choice = target?.closest('#check-tree [data-answer]');
+  if (choice && question.choices.includes(choice.dataset.answer)) {
+    answered(choice.dataset.answer);
   }
 });
 

@@ -512,6 +512,16 @@ def test_a_round_on_a_phone_by_taps_on_the_tree_and_the_choices(browser, page_ur
         graded = question(driver)
         assert graded["chosen"] == picked and graded["marked"] == [picked], where
         assert graded["verdict"] == ("right" if picked == graded["truth"] else "wrong"), where
+        # Answered, so are the section's other places to tap shown: the
+        # player's, Next, the round's link and the section's summary.
+        sizes = driver.execute_script(
+            "return Array.from(document.querySelectorAll("
+            "  '#check button, #check select, #check a, #check summary'),"
+            " (e) => { const r = e.getBoundingClientRect();"
+            "   return [e.id || e.textContent, r.width, r.height]; })"
+            ".filter(([, w, h]) => w * h > 0);")
+        assert any(name == "check-move-speed" for name, _, _ in sizes), (where, sizes)
+        assert all(w >= 44 and h >= 44 for _, w, h in sizes), (where, sizes)
         tap(page, "check-next")
         if number < 10:
             wait_for_question(driver, number + 1)

@@ -54,7 +54,7 @@ const ORDER_MORE = ['Zoe Ash', 'Ada Lind', 'Émile Roux', 'abe Zed', 'Omar Khan'
 // The names that the questions start from, from the tree that map-explore
 // starts with (the lesson's six): { names, in key order, and missing, names
 // that are not in it, each one of them miswritten }.
-export function namesOf(start) {
+function namesOf(start) {
   const names = [...nodesOf(start).keys()];
   const missing = names.map((name, i) => MISWRITTEN[i % MISWRITTEN.length](name));
   return { names,

@@ -421,6 +421,9 @@ void addRecordJson(std::string& json, const StatementRecord& record)
     addStrings(json, record.compared);
     addField(json, "rule");
     addJsonWord(json, searchRuleName(record.rule));
+    addField(json, "search");
+    addJsonWord(
+        json, record.rule == SearchRule::none ? nullptr : searchMember(searchingAction(statement)));
     addField(json, "library");
     addJsonWord(json, standardLibrary());
     addField(json, "changed");
@@ -443,6 +446,8 @@ void addRecordJson(std::string& json, const StatementRecord& record)
     json += ']';
     addField(json, "unchecked");
     addJsonString(json, record.unchecked);
+    addField(json, "movesLine");
+    addStringOrNull(json, movesLine(record));
     addField(json, "after");
     addReadTreeJson(json, record.afterError, record.after);
     addField(json, "interest");

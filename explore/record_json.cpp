@@ -421,9 +421,11 @@ void addRecordJson(std::string& json, const StatementRecord& record)
     addStrings(json, record.compared);
     addField(json, "rule");
     addJsonWord(json, searchRuleName(record.rule));
+    // The member that searched, whichever library ran it: a refused line
+    // ran none.
     addField(json, "search");
-    addJsonWord(
-        json, record.rule == SearchRule::none ? nullptr : searchMember(searchingAction(statement)));
+    const bool ran = !record.start && record.refusal.reason.empty();
+    addJsonWord(json, ran ? searchMember(searchingAction(statement)) : nullptr);
     addField(json, "library");
     addJsonWord(json, standardLibrary());
     addField(json, "changed");

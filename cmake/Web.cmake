@@ -240,7 +240,7 @@ function(map_lesson_web_file source destination)
 endfunction()
 
 foreach(file page.css sections.css experiments.js offline.js session-keep.js
-        explore-field.js explore-share.js record-trees.js player.js)
+        explore-field.js explore-share.js player.js)
     map_lesson_web_file(${web_page}/${file} ${file})
 endforeach()
 # The page's module script with the small modules of the first screen
@@ -249,7 +249,7 @@ endforeach()
 set(page_inlined tree-nodes.js tree.js captions.js loader.js ran.js ran-excerpt.js
     explore-glance.js terminal.js)
 foreach(file explore.js explore-run.js explore-moves.js statement-captions.js check.js
-        check-questions.js)
+        check-questions.js record-trees.js)
     add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/${file}
         COMMAND ${MAP_LESSON_NODE} ${web_build_time}/inline-modules.js --into=page.js
             ${web_page}/${file} ${CMAKE_BINARY_DIR}/${file} ${page_inlined}

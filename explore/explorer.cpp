@@ -252,25 +252,6 @@ std::vector<Move> erasedMoves(const StatementRecord& record)
     return eraseMoves(record.before, record.statement.name);
 }
 
-// The member whose search the statement makes: an iterator set from
-// roster.find("Name") or a bound searches as that member does.
-Action searchingAction(const Statement& statement)
-{
-    if (statement.action != Action::iteratorSet) {
-        return statement.action;
-    }
-    switch (statement.source) {
-    case Source::find:
-        return Action::find;
-    case Source::lowerBound:
-        return Action::lowerBound;
-    case Source::upperBound:
-        return Action::upperBound;
-    default:
-        return statement.action;
-    }
-}
-
 // Why the line is refused, or "": a line not understood, a new name for a
 // full roster, or an iterator statement that C++ does not define.
 Refusal refusalOf(const std::string& line, const Statement& statement)
@@ -428,16 +409,8 @@ void printRecord(const StatementRecord& record, std::ostream& out, std::ostream&
         out << '\n';
     }
     printWalk(record, out);
-    if (!record.changed) {
-        return;
+    const std::string moves = movesLine(record);
+    if (!moves.empty()) {
+        out << moves << '\n';
     }
-    if (!record.unchecked.empty()) {
-        out << "moves not shown: " << record.unchecked << '\n';
-        return;
-    }
-    out << "moves: ";
-    for (std::size_t i = 0; i < record.moves.size(); ++i) {
-        out << (i == 0 ? "" : "; ") << moveText(record.moves[i]);
-    }
-    out << '\n';
 }

@@ -72,3 +72,18 @@ void recordMoves(StatementRecord& record, MovesFrom movesFrom)
         record.moves.clear();
     }
 }
+
+std::string movesLine(const StatementRecord& record)
+{
+    if (!record.changed) {
+        return "";
+    }
+    if (!record.unchecked.empty()) {
+        return "moves not shown: " + record.unchecked;
+    }
+    std::string line = "moves: ";
+    for (std::size_t i = 0; i < record.moves.size(); ++i) {
+        line += (i == 0 ? "" : "; ") + moveText(record.moves[i]);
+    }
+    return line;
+}

@@ -138,3 +138,8 @@ void recordMoves(StatementRecord& record, MovesFrom movesFrom);
 // inserted or found, the erased one's heir, or else the last one its search
 // compared.
 void recordInterest(StatementRecord& record);
+
+// The line that map-explore prints of the statement's moves: `moves: ` and
+// each move, or `moves not shown: ` and why; "" for a statement that
+// attached or removed no node.
+std::string movesLine(const StatementRecord& record);

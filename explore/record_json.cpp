@@ -421,6 +421,11 @@ void addRecordJson(std::string& json, const StatementRecord& record)
     addStrings(json, record.compared);
     addField(json, "rule");
     addJsonWord(json, searchRuleName(record.rule));
+    // The member that searched, whichever library ran it: a refused line
+    // ran none.
+    addField(json, "search");
+    const bool ran = !record.start && record.refusal.reason.empty();
+    addJsonWord(json, ran ? searchMember(searchingAction(statement)) : nullptr);
     addField(json, "library");
     addJsonWord(json, standardLibrary());
     addField(json, "changed");
@@ -443,6 +448,8 @@ void addRecordJson(std::string& json, const StatementRecord& record)
     json += ']';
     addField(json, "unchecked");
     addJsonString(json, record.unchecked);
+    addField(json, "movesLine");
+    addStringOrNull(json, movesLine(record));
     addField(json, "after");
     addReadTreeJson(json, record.afterError, record.after);
     addField(json, "interest");

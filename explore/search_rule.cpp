@@ -59,30 +59,63 @@ SearchRule libraryRule(Action /*action*/)
 
 #endif
 
-// The statements that look a name up in the map.
+// The statements that look a name up in the map: those made by a member
+// that searches.
 bool searches(Action action)
+{
+    return searchMember(action) != nullptr;
+}
+
+} // namespace
+
+Action searchingAction(const Statement& statement)
+{
+    if (statement.action != Action::iteratorSet) {
+        return statement.action;
+    }
+    switch (statement.source) {
+    case Source::find:
+        return Action::find;
+    case Source::lowerBound:
+        return Action::lowerBound;
+    case Source::upperBound:
+        return Action::upperBound;
+    default:
+        return statement.action;
+    }
+}
+
+const char* searchMember(Action action)
 {
     switch (action) {
     case Action::subscriptAssign:
     case Action::subscript:
+        return "operator[]";
     case Action::insert:
+        return "insert";
     case Action::insertOrAssign:
+        return "insert_or_assign";
     case Action::emplace:
+        return "emplace";
     case Action::tryEmplace:
+        return "try_emplace";
     case Action::at:
     case Action::atAssign:
+        return "at";
     case Action::find:
+        return "find";
     case Action::count:
+        return "count";
     case Action::lowerBound:
+        return "lower_bound";
     case Action::upperBound:
+        return "upper_bound";
     case Action::erase:
-        return true;
+        return "erase";
     default:
-        return false;
+        return nullptr;
     }
 }
-
-} // namespace
 
 SearchRule searchRule(Action action)
 {

@@ -25,6 +25,16 @@ enum class SearchRule {
     stopsAtName,
 };
 
+// The member whose search the statement makes: an iterator set from
+// roster.find("Name") or a bound searches as that member does; any other
+// statement is its own.
+Action searchingAction(const Statement& statement);
+
+// The member function that makes the search, as C++ names it ("find",
+// "operator[]", "lower_bound", ...), or nullptr for a statement that
+// searches for no name.
+const char* searchMember(Action action);
+
 // The rule this build's library follows for the statement's search; none
 // for a statement that searches for no name, and for a library that
 // map-explore does not know.

@@ -63,11 +63,15 @@ def printed(record):
         text += "compared with " + ", ".join(map(literal, record["compared"])) + "\n"
     if record["refusal"] is None:
         text += walked(record)
+    # The moves line comes whole in the record, as it is printed: the moves'
+    # texts, or why they are not shown.
     if record["changed"]:
-        if record["unchecked"]:
-            text += "moves not shown: " + record["unchecked"] + "\n"
-        else:
-            text += "moves: " + "; ".join(move["text"] for move in record["moves"]) + "\n"
+        assert record["movesLine"] == (
+            "moves not shown: " + record["unchecked"] if record["unchecked"]
+            else "moves: " + "; ".join(move["text"] for move in record["moves"]))
+        text += record["movesLine"] + "\n"
+    else:
+        assert record["movesLine"] is None
     return text
 
 
@@ -127,13 +131,17 @@ ROWS = {
         "moves": ['attach "Cy  Ash" left of "Dario Venn"', 'rotate right at "Dario Venn"',
                   'recolor "Cy  Ash" black', 'recolor "Bea Okon" red',
                   'rotate left at "Bea Okon"'],
+        "movesLine": 'moves: attach "Cy  Ash" left of "Dario Venn"; rotate right at '
+                     '"Dario Venn"; recolor "Cy  Ash" black; recolor "Bea Okon" red; '
+                     'rotate left at "Bea Okon"',
         "interest": {"key": "Cy  Ash", "role": "inserted"}, "size": 7, "thrown": None,
-        "rule": {"libstdc++": "leaf-left", "libc++": "stops-at-name"}}),
+        "search": "operator[]", "rule": {"libstdc++": "leaf-left", "libc++": "stops-at-name"}}),
     # at of a name the map does not hold throws: map-explore answers with the
     # exception, and the record names it.
     "an at that throws": ([], 'roster.at("Nobody");', {
         "form": "at", "thrown": "std::out_of_range", "refusal": None, "changed": False,
-        "moves": [], "size": 6, "rule": {"libstdc++": "leaf-left", "libc++": "stops-at-name"}}),
+        "moves": [], "movesLine": None, "size": 6, "search": "at",
+        "rule": {"libstdc++": "leaf-left", "libc++": "stops-at-name"}}),
     "the erase of a node with two children": ([], 'roster.erase("Hanne Solberg");', {
         "form": "erase", "answer": "1", "refusal": None, "changed": True,
         "gradeBefore": "'A'", "gradeAfter": None,
@@ -142,21 +150,21 @@ ROWS = {
                   'recolor "Dario Venn" red', 'recolor "Kwame Ito" black',
                   'recolor "Bea Okon" black', 'rotate right at "Kwame Ito"'],
         "interest": {"key": "Kwame Ito", "role": "heir"}, "size": 5, "height": 3,
-        "rule": {"libstdc++": "both-subtrees", "libc++": "leaf-left"}}),
+        "search": "erase", "rule": {"libstdc++": "both-subtrees", "libc++": "leaf-left"}}),
     "a refused line": ([], 'roster.fnd("Bea Okon");', {
         "form": "notUnderstood", "answer": None, "compared": [], "moves": [],
         "refusal": "`roster.fnd(\"Bea Okon\");`: `fnd` is not a member that map-explore knows;"
                    " did you mean `find`?", "refusalAt": 7, "before": None, "size": 6,
-        "rule": {"libstdc++": None, "libc++": None}}),
+        "search": None, "movesLine": None, "rule": {"libstdc++": None, "libc++": None}}),
     "a full roster": (FILL, 'roster.insert({"Zed Last", \'A\'});', {
         "form": "insert", "answer": None, "compared": [], "moves": [], "changed": False,
         "refusal": "the roster is full (100 entries); nothing was inserted",
-        "refusalAt": None, "before": None, "size": 100,
+        "refusalAt": None, "before": None, "size": 100, "search": None,
         "rule": {"libstdc++": None, "libc++": None}}),
     "a quote as the grade": ([], 'roster["Milo Ferris"] = \'\\\'\';', {
         "form": "subscriptAssign", "grade": "'", "gradeLiteral": "'\\''", "answer": "'\\''",
         "changed": False, "gradeBefore": "'C'", "gradeAfter": "'\\''", "moves": [],
-        "interest": {"key": "Milo Ferris", "role": "found"}, "size": 6,
+        "interest": {"key": "Milo Ferris", "role": "found"}, "size": 6, "search": "operator[]",
         "rule": {"libstdc++": "leaf-left", "libc++": "stops-at-name"}}),
     "a listing and a search": (['roster.find("Kwame Ito");'], "displayRoster();", {
         "form": "displayRoster", "answer": None, "compared": [], "rule":
@@ -174,8 +182,23 @@ ROWS = {
         "gradeAfter": None, "walked": [{"hop": "down-right", "key": "Kwame Ito"}],
         "walkUnchecked": "", "iterators": [{"name": "it", "key": None, "valid": False},
                                             {"name": "jt", "key": "Kwame Ito", "valid": True}],
-        "interest": {"key": "Kwame Ito", "role": "heir"}, "size": 5,
+        "interest": {"key": "Kwame Ito", "role": "heir"}, "size": 5, "search": None,
         "rule": {"libstdc++": None, "libc++": None}}),
+    # An iterator set by a search makes the search of its member: the record
+    # names that member, as for the member on its own.
+    "an iterator set by find": ([], 'auto it = roster.find("Kwame Ito");', {
+        "form": "iteratorSet", "name": "Kwame Ito", "answer": '{"Kwame Ito", \'B\'}',
+        "changed": False, "movesLine": None, "search": "find",
+        "compared": ["Milo Ferris", "Hanne Solberg", "Kwame Ito"],
+        "rule": {"libstdc++": "leaf-left", "libc++": "leaf-left"}}),
+    "an iterator set by upper_bound": (['auto it = roster.begin();'],
+                                       'it = roster.upper_bound("Hanne Solberg");', {
+        "form": "iteratorSet", "name": "Hanne Solberg", "answer": '{"Kwame Ito", \'B\'}',
+        "changed": False, "search": "upper_bound",
+        "rule": {"libstdc++": "leaf-right", "libc++": "leaf-right"}}),
+    "an iterator set from begin": ([], 'auto it = roster.begin();', {
+        "form": "iteratorSet", "answer": '{"Bea Okon", \'A\'}', "compared": [],
+        "search": None, "rule": {"libstdc++": None, "libc++": None}}),
 }
 
 

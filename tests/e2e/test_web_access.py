@@ -478,3 +478,112 @@ def test_the_page_does_not_jump_as_the_lesson_starts(browser, page_url, device, 
     # is from the first paint: what moves is the little under the lines that
     # ran, which the first pause fills.
     assert sum(shift["value"] for shift in shifts) < 0.025, shifts
+
+
+# A terminal's text as drawn: its font size, and for each piece of text it
+# shows, its contrast with the terminal's black, a dim or translucent colour
+# blended onto that black as the browser paints it.
+TERMINAL_TEXT = """
+const box = document.querySelector(arguments[0]);
+const rows = box.querySelector('.xterm-rows');
+if (rows === null) return null;
+const numbers = (colour) => colour.match(/[\\d.]+/g).map(Number);
+const luminance = (rgb) => {
+  const [r, g, b] = rgb.map((v) => (v / 255 <= 0.04045 ? v / 255 / 12.92
+                                                        : ((v / 255 + 0.055) / 1.055) ** 2.4));
+  return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+};
+const back = numbers(getComputedStyle(box).backgroundColor).slice(0, 3);
+const cells = Array.from(rows.querySelectorAll('span, div'))
+  .filter((cell) => cell.childElementCount === 0 && cell.textContent.trim() !== '');
+return {
+  font: parseFloat(getComputedStyle(rows).fontSize),
+  texts: cells.map((cell) => {
+    const style = getComputedStyle(cell);
+    const [r, g, b, a = 1] = numbers(style.color);
+    const alpha = a * Number(style.opacity);
+    const fore = [r, g, b].map((v, i) => v * alpha + back[i] * (1 - alpha));
+    const [light, dark] = [luminance(fore), luminance(back)].sort((x, y) => y - x);
+    return [cell.textContent, (light + 0.05) / (dark + 0.05)];
+  }),
+};
+"""
+
+TERMINAL_SIZES = [DESKTOP, dict(DESKTOP, width=800, height=600),
+                  dict(PHONE, width=412, height=823), PHONE]
+
+
+def terminal_text(page, selector):
+    """The terminal's text once it shows some, as TERMINAL_TEXT gives it."""
+    deadline = time.monotonic() + PATIENCE
+    shown = page.driver.execute_script(TERMINAL_TEXT, selector)
+    while not (shown and shown["texts"]) and time.monotonic() < deadline:
+        time.sleep(0.05)
+        shown = page.driver.execute_script(TERMINAL_TEXT, selector)
+    assert shown and shown["texts"], f"{selector} shows no text"
+    return shown
+
+
+@pytest.mark.parametrize("metrics", TERMINAL_SIZES,
+                         ids=["1280x800", "800x600", "phone 412x823", "phone 360x800"])
+def test_every_terminals_text_is_at_least_12_px_and_4_5_to_1(browser, page_url, device, metrics):
+    device(metrics)
+    browser.get(page_url)
+    page = Page(browser)
+    assert page.wait_for_status("pause 1 of")
+    looks = {"the lesson's": terminal_text(page, "#terminal")}
+    # The explorer's: an answer, the dimmed prompt before each statement,
+    # and a refusal in red.
+    open_explorer(page)
+    field = page.driver.find_element(page.by.ID, "explore-input")
+    deadline = time.monotonic() + PATIENCE
+    for number, line in enumerate(['roster.find("Kwame Ito");', "roster.frobnicate();"], 1):
+        field.send_keys(line + page.keys.ENTER)
+        while not steps_shown(page).startswith(f"Step {number} of {number}") and \
+                time.monotonic() < deadline:
+            time.sleep(0.05)
+    assert "refused" in page.driver.find_element(page.by.ID, "explore-status").text
+    looks["the explorer's"] = terminal_text(page, "#explore-terminal")
+    # Check yourself's, which shows the question's session once it is answered.
+    browser.get("about:blank")
+    browser.get(f"{page_url}#check=5")
+    deadline = time.monotonic() + PATIENCE
+    while not page.driver.find_elements(page.by.CSS_SELECTOR, "#check-choices button") and \
+            time.monotonic() < deadline:
+        time.sleep(0.05)
+    page.driver.execute_script("document.querySelector('#check-choices button').click();")
+    looks["Check yourself's"] = terminal_text(page, "#check-terminal")
+    for which, look in looks.items():
+        assert look["font"] >= 12, f"{which} terminal's text is {look['font']} px"
+        faint = [(text, round(ratio, 2)) for text, ratio in look["texts"] if ratio < 4.5]
+        assert faint == [], f"{which} terminal's text under 4.5:1"
+    # The refusal's red and the prompt's dim are among the texts measured.
+    assert any("frobnicate" in text for text, _ in looks["the explorer's"]["texts"])
+    assert any(text.strip() == "roster>" for text, _ in looks["the explorer's"]["texts"])
+
+
+def test_on_a_phone_narrower_still_the_lessons_lines_wrap_at_12_px_and_stay_whole(
+        browser, page_url, device):
+    """At 320 px, 48 columns do not fit at 12 px: the longer lines go on in
+    the next row, and each screen is still whole, line by line, in the
+    terminal's buffer and in what a screen reader is told."""
+    device(dict(PHONE, width=320, height=640))
+    browser.get(page_url)
+    page = Page(browser)
+    screens = expected_screens(True)
+    wrapped = 0
+    for index, rows in enumerate(screens):
+        if index < WAITS:
+            said = f"Waiting for a key at pause {index + 1} of {WAITS}."
+        else:
+            said = "The lesson has ended (exit status 0)."
+        assert page.wait_for_status(said) == said
+        look = terminal_text(page, "#terminal")
+        assert look["font"] >= 12, f"screen {index}: {look['font']} px"
+        caption = page.driver.find_element(page.by.CSS_SELECTOR, "#tree figcaption").text
+        assert accessible_text(page, "#screen-text") == [row for row in rows if row] + [caption]
+        drawn = [row for row in page.rows() if row]
+        wrapped = max(wrapped, len(drawn) - len([row for row in rows if row]))
+        if index < WAITS:
+            page.type(page.keys.ENTER)
+    assert wrapped > 0, "no line of the lesson wrapped at 320 px"

@@ -139,6 +139,10 @@ def test_the_explorer_explains_a_missed_key_an_erased_name_and_one_entry(page):
     assert 'roster.end(): no key matched "kwame ito". Keys compare byte by byte, so case ' \
         'and accents matter. The map holds "Kwame Ito", which differs only in case or ' \
         'accents.' in said
+    # An iterator set by find says the same of the same miss.
+    explorer.enter('auto it = roster.find("kwame ito");')
+    assert 'roster.end(): no key matched "kwame ito". Keys compare byte by byte, so case ' \
+        'and accents matter. The map holds "Kwame Ito"' in caption(page, "#explore-tree")
     # A name that is there is found, and nothing is said of a miss.
     explorer.enter('roster.find("Kwame Ito");')
     assert "no key matched" not in caption(page, "#explore-tree")

@@ -552,6 +552,25 @@ PLAYED = [
       '"K" < "Kwame Ito": go left, where there is no node: the search ends here. '
       'The last node not less than "K" was "Kwame Ito", which does not hold the name.'],
      [], "The answer: "),
+    # An iterator set by a search makes its member's search, named so.
+    ([], 'auto it = roster.find("Kwame Ito");',
+     ['"Kwame Ito" < "Milo Ferris": go left.', '"Kwame Ito" > "Hanne Solberg": go right.',
+      '"Kwame Ito" == "Kwame Ito": the node holding the name, and the search goes on left, '
+      "where there is no node: the search ends here. libc++'s find does not stop at it"],
+     [], 'The answer: {"Kwame Ito", \'B\'}'),
+    ([], 'auto it = roster.lower_bound("Milo Ferris");',
+     ['"Milo Ferris" == "Milo Ferris": the node holding the name, and the search goes on left. '
+      "libc++'s lower_bound does not stop at it: it goes on down to a leaf",
+      '"Milo Ferris" > "Hanne Solberg": go right.',
+      '"Milo Ferris" > "Kwame Ito": go right, where there is no node: the search ends here. '
+      'The last node not less than "Milo Ferris" was "Milo Ferris": it holds the name.'],
+     [], 'The answer: {"Milo Ferris", \'C\'}'),
+    (['auto it = roster.begin();'], 'it = roster.upper_bound("Milo Ferris");',
+     ['"Milo Ferris" == "Milo Ferris": the node holding the name, and the search goes on right. '
+      "libc++'s upper_bound does not stop at it: it goes on down to a leaf, right at each node",
+      '"Milo Ferris" < "Tessa Quill": go left, where there is no node: the search ends here. '
+      'The first node greater than "Milo Ferris" is "Tessa Quill".'],
+     [], 'The answer: {"Tessa Quill", \'B\'}'),
     ([ABE], ADA,
      ['"Ada Ash" < "Milo Ferris": go left.', '"Ada Ash" < "Hanne Solberg": go left.',
       '"Ada Ash" < "Bea Okon": go left.',

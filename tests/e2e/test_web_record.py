@@ -12,10 +12,10 @@ import pytest
 
 RUNNER = Path(__file__).with_name("record_wasm.js")
 FIELDS = {"form", "line", "name", "nameLiteral", "grade", "gradeLiteral", "shows", "answer", "thrown",
-          "refusal", "refusalAt", "compared", "rule", "library", "changed", "gradeBefore",
-          "gradeAfter", "before", "moves", "unchecked", "after", "interest", "size", "height",
-          "walked", "walkUnchecked", "walkFrom", "walkIterator", "walkedEntries", "treeEdges",
-          "iterators"}
+          "refusal", "refusalAt", "compared", "rule", "search", "library", "changed",
+          "gradeBefore", "gradeAfter", "before", "moves", "unchecked", "movesLine", "after",
+          "interest", "size", "height", "walked", "walkUnchecked", "walkFrom", "walkIterator",
+          "walkedEntries", "treeEdges", "iterators"}
 # Each move's tree is the page's (web/page/record-trees.js), made from its changes.
 MOVE_FIELDS = {"move", "at", "text", "parent", "side", "color", "by", "case", "names", "says",
                "changes", "tree"}
@@ -63,6 +63,9 @@ def test_every_record_has_every_field_and_the_start_comes_first(records):
             assert set(node) == {"key", "grade", "gradeLiteral", "color", "left", "right"}
     # The page's library is libc++: its subscript stops at the name's node.
     assert [record["rule"] for record in got] == [None, None, "stops-at-name", None, None]
+    assert [record["search"] for record in got] == [None, None, "operator[]", None, None]
+    assert [record["movesLine"] for record in got] == [
+        None, None, 'moves: attach "Ann" left of "Bea Okon"', None, None]
     assert {record["library"] for record in got} == {"libc++"}
     start = got[0]
     assert (start["line"], start["answer"], start["refusal"], start["interest"]) == (

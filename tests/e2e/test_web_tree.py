@@ -1,6 +1,7 @@
 """The map made visible on the page: the real red-black tree at every pause,
 read from the running module, and the lines that ran."""
 
+import re
 import sys
 from pathlib import Path
 
@@ -35,6 +36,25 @@ def drawn_tree(page):
     return sorted(" | ".join(node).replace("|  |", "| |") for node in nodes)
 
 
+TOLD = re.compile(r"(root|left child|right child): (.*), grade '(.)', (red|black)")
+
+
+def told_tree(page):
+    """The list for screen readers read back as node lines: each item's own
+    words, and those of the item it is nested in, its parent."""
+    items = page.driver.execute_script(
+        "return Array.from(document.querySelectorAll('#tree ul.visually-hidden li'), (li) => ["
+        " li.firstChild.textContent,"
+        " li.parentElement.closest('li') && li.parentElement.closest('li').firstChild.textContent]);")
+    lines = []
+    for own, above in items:
+        role, key, grade, color = TOLD.fullmatch(own).groups()
+        parent = TOLD.fullmatch(above).group(2) if above else ""
+        lines.append(f"{key} | {grade} | {color} | {parent} | {role.split()[0]}"
+                     .replace("|  |", "| |"))
+    return sorted(lines)
+
+
 def ran_lines(page, file="main.cpp"):
     return page.driver.execute_script(
         "return Array.from(document.querySelectorAll("
@@ -67,6 +87,8 @@ def test_the_tree_drawn_at_each_pause_is_the_maps_own(page):
                 key, grade, color = line.split(" | ")[:3]
                 assert f"{key}, grade '{grade}', {color}" in told
             assert "red" in told and "black" in told
+            # Its nesting is the tree's: each node's item under its parent's.
+            assert told_tree(page) == trees[index]
         if index == 3:
             assert "Milo Ferris was erased: Tessa Quill, the next name in order, took its " \
                 "place; then " in caption

@@ -98,20 +98,13 @@ function byteOrder(a, b) {
   return Math.sign(x.length - y.length);
 }
 
-// The statement's member function, as its C++ names it.
-const MEMBER = {
-  subscriptAssign: 'operator[]', subscript: 'operator[]', insert: 'insert',
-  insertOrAssign: 'insert_or_assign', emplace: 'emplace', tryEmplace: 'try_emplace',
-  at: 'at', atAssign: 'at', find: 'find', count: 'count', lowerBound: 'lower_bound',
-  upperBound: 'upper_bound', erase: 'erase',
-};
-
 // Why the search goes on past the node holding its name, or stops there:
 // the rule that the record says the library's search followed, which is
-// the library's own choice, not the map's.
+// the library's own choice, not the map's, made by the member that the
+// record names.
 function ruleSaid(record) {
   const library = record.library ?? 'the library';
-  const member = MEMBER[record.form] ?? 'search';
+  const member = record.search ?? 'search';
   switch (record.rule) {
   case 'leaf-left':
     return `${library}'s ${member} does not stop at it: it goes on down to a leaf, left at ` +

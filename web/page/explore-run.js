@@ -116,8 +116,8 @@ export async function startExplorer(screen, onProgress) {
           reject(new Error('map-explore stopped with an internal error'));
         }
         const why = 'map-explore stopped with an internal error';
-        finish({ record: { ...last, moves: [], unchecked: '', before: null, interest: null,
-                           compared: [], after: { error: why } },
+        finish({ record: { ...last, moves: [], unchecked: '', movesLine: null, before: null,
+                           interest: null, compared: [], after: { error: why } },
                  ended: true });
       },
     });

@@ -183,16 +183,6 @@ function start() {
   return explorer;
 }
 
-// The program's own moves line (or the line that says why there are
-// none), which the moves in words stand in for in the live region.
-function movesLine(record) {
-  if (record.unchecked) {
-    return `moves not shown: ${record.unchecked}`;
-  }
-  return record.moves.length > 0 ? `moves: ${record.moves.map((move) => move.text).join('; ')}`
-                                 : null;
-}
-
 // Where the terminal shows a statement and its answer (lines): the rows
 // they were written in, the last ones written, as the terminal draws them.
 function answerBox(screen, lines) {
@@ -264,10 +254,11 @@ async function enter(statement, untilPlayed = false) {
     view.played.then(() => requestAnimationFrame(glance));
   }
   say(note);
-  // The moves in words once, where the program wrote its moves line.
-  const line = movesLine(record);
+  // The moves in words once, where the program wrote its moves line, which
+  // the record holds as the program printed it.
+  const line = record.movesLine;
   const words = movesInWords(record);
-  const out = answer.out.includes(line)
+  const out = line !== null && answer.out.includes(line)
     ? answer.out.flatMap((text) => (text === line ? words : [text])) : [...answer.out, ...words];
   announce([...out, ...answer.errors, view.caption]);
   if (untilPlayed) {

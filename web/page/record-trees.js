@@ -4,16 +4,15 @@
 // move the whole tree it left, as the page's figures draw it: the nodes are
 // the program's, taken over as they came, never moved by the page.
 
+import { nodesOf } from './tree-nodes.js';
+
+// Each node of the tree by key, its children named by their keys.
 function flatten(tree) {
   const nodes = new Map();
-  (function visit(node) {
-    if (node) {
-      const { left, right, ...own } = node;
-      nodes.set(node.key, { ...own, left: left && left.key, right: right && right.key });
-      visit(left);
-      visit(right);
-    }
-  })(tree ? tree.root : null);
+  for (const [key, { node }] of nodesOf(tree)) {
+    const { left, right, ...own } = node;
+    nodes.set(key, { ...own, left: left && left.key, right: right && right.key });
+  }
   return nodes;
 }
 

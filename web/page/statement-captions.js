@@ -5,10 +5,12 @@ import { erased, named, rootMoved } from './captions.js';
 import { nodesOf } from './tree-nodes.js';
 import { shapeSaid } from './tree.js';
 
+// By the member that searched, as the record names it: an iterator set
+// by one too.
 const NONE = {
   find: (name) => `no key matched "${name}"`,
-  lowerBound: (name) => `no key matched "${name}", and none sorts after it`,
-  upperBound: (name) => `no key matched: none sorts after "${name}"`,
+  lower_bound: (name) => `no key matched "${name}", and none sorts after it`,
+  upper_bound: (name) => `no key matched: none sorts after "${name}"`,
 };
 
 // A name with its case and accents taken away, to find the keys that differ
@@ -21,11 +23,11 @@ function folded(name) {
 // means, and any key of the map that the name missed only by case or
 // accents.
 function noKeyMatched(record) {
-  if (!(record.form in NONE) || record.answer !== 'roster.end()') {
+  if (!(record.search in NONE) || record.answer !== 'roster.end()') {
     return null;
   }
   const name = record.name;
-  let text = `roster.end(): ${NONE[record.form](name)}. Keys compare byte by byte, so ` +
+  let text = `roster.end(): ${NONE[record.search](name)}. Keys compare byte by byte, so ` +
     'case and accents matter.';
   const alike = Array.from(nodesOf(record.after).keys()).filter((key) => key !== name &&
                                                         folded(key) === folded(name));

@@ -26,12 +26,14 @@ function loadWidget() {
 const encoder = new TextEncoder();
 
 // Every line of the lesson fits in this many columns (the longest has 47);
-// on a narrow screen the font shrinks until they do.
+// on a narrow screen the font shrinks until they do, but never below 12 px,
+// the least that stays legible: on a screen narrower still, a longer line
+// goes on in the next row, and stays one line in the terminal's buffer.
 const MIN_COLUMNS = 48;
 const MAX_COLUMNS = 80;
 const ROWS = 20;
 const LARGEST_FONT = 15;
-const SMALLEST_FONT = 9;
+const SMALLEST_FONT = 12;
 // A read-only console (the explorer's, Check yourself's) shows lines that
 // the page breaks between words to its columns: it needs fewer, and its
 // text stays legible on a phone.
@@ -165,8 +167,15 @@ export async function createConsole(element, keys, options = {}) {
       }
       size--;
     }
-    if (Math.min(columns, MAX_COLUMNS) !== terminal.cols) {
-      terminal.resize(Math.min(columns, MAX_COLUMNS), rows);
+    const cols = Math.min(columns, MAX_COLUMNS);
+    // The lesson keeps no scrollback: with fewer columns than its lines
+    // need, its longer lines take two rows, and the terminal has more rows
+    // in proportion to the columns it lacks, so that no line of a screen
+    // is pushed out above it.
+    const tall = options.readOnly || cols >= least.columns ? rows
+      : Math.ceil((rows * least.columns) / Math.max(1, cols));
+    if (cols !== terminal.cols || tall !== terminal.rows) {
+      terminal.resize(cols, tall);
     }
   }
   fitWidth();
@@ -218,13 +227,23 @@ export async function createConsole(element, keys, options = {}) {
     afterOutput(callback) {
       terminal.write('', () => requestAnimationFrame(() => setTimeout(callback)));
     },
-    // The visible rows as text, without the empty rows at the bottom.
+    // The visible lines as text, without the empty rows at the bottom: a
+    // line that goes on in the next row (on a narrow screen) is one line,
+    // as the program wrote it.
     screenLines() {
       const buffer = terminal.buffer.active;
       const lines = [];
       for (let row = 0; row < terminal.rows; row++) {
         const shown = buffer.getLine(buffer.viewportY + row);
-        lines.push(shown ? shown.translateToString(true) : '');
+        const text = shown ? shown.translateToString(false) : '';
+        if (shown && shown.isWrapped && lines.length > 0) {
+          lines[lines.length - 1] += text;
+        } else {
+          lines.push(text);
+        }
+      }
+      for (let i = 0; i < lines.length; i++) {
+        lines[i] = lines[i].trimEnd();
       }
       while (lines.length > 0 && lines[lines.length - 1] === '') {
         lines.pop();

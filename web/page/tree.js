@@ -372,16 +372,34 @@ function gradeSaid(node) {
   return node.grade === '\0' ? 'no grade given yet' : `grade ${node.gradeLiteral}`;
 }
 
-function listItem(node, role) {
-  const item = document.createElement('li');
-  item.textContent = `${role}${node.key}, ${gradeSaid(node)}, ${node.color}`;
-  const children = [['left', node.left], ['right', node.right]].filter(([, child]) => child);
-  if (children.length > 0) {
-    const list = document.createElement('ul');
-    list.append(...children.map(([side, child]) => listItem(child, `${side} child: `)));
-    item.append(list);
+// The tree as nested lists, from its walk: each node an item saying its
+// name, grade and colour, with its children in a list under it. The walk
+// meets a left child before its parent's right one, so each list reads
+// left child, then right.
+function listItems(nodes) {
+  const items = new Map();
+  let root = null;
+  for (const [key, { node, parent, side }] of nodes) {
+    const item = document.createElement('li');
+    item.textContent = `${parent === null ? 'root' : `${side} child`}: ${key}, ` +
+      `${gradeSaid(node)}, ${node.color}`;
+    items.set(key, item);
+    if (parent === null) {
+      root = item;
+    }
   }
-  return item;
+  for (const [key, { parent }] of nodes) {
+    if (parent !== null) {
+      const above = items.get(parent.key);
+      let list = above.querySelector(':scope > ul');
+      if (list === null) {
+        list = document.createElement('ul');
+        above.append(list);
+      }
+      list.append(items.get(key));
+    }
+  }
+  return root === null ? [] : [root];
 }
 
 // The tree's shape in words: its size and height, and what that costs a
@@ -447,7 +465,7 @@ export function showTree(figure, tree, drawn, marks = {}) {
   lists.set(list, tree);
   setTimeout(function () {
     if (lists.get(list) === tree) {
-      list.replaceChildren(...(tree.root === null ? [] : [listItem(tree.root, 'root: ')]));
+      list.replaceChildren(...listItems(nodes));
     }
   }, 0);
   caption.textContent = marks.caption ??

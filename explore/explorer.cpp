@@ -36,6 +36,8 @@ bool NotingLess::operator()(const std::string& left, const std::string& right) c
         std::vector<std::string>& compared = recordBeingMade->compared;
         if (std::find(compared.begin(), compared.end(), nodeName) == compared.end()) {
             compared.push_back(nodeName);
+            const int order = lookedUp.compare(nodeName);
+            recordBeingMade->comparedOrder.push_back(order < 0 ? -1 : order > 0 ? 1 : 0);
         }
     }
     return left < right;

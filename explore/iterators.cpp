@@ -464,6 +464,7 @@ void recordWalk(StatementRecord& record, const Tree& tree, const std::string& tr
     }
     int place = walkStart.atEnd ? -1 : indexOf(tree, walkStart.key);
     const bool back = record.statement.source == Source::prev;
+    record.walkBack = back;
     const bool startFound = walkStart.atEnd ? back && tree.root >= 0 : place >= 0;
     if (startFound) {
         if (back) {

@@ -72,6 +72,10 @@ struct StatementRecord {
     // up, each once, in the order the search met them: its way down the
     // tree from the root.
     std::vector<std::string> compared;
+    // For each of them, how the name looked up sorts against it, as the
+    // map's std::less<std::string> told the search: -1 before it (the way
+    // down goes left), 0 the same name, 1 after it (right).
+    std::vector<int> comparedOrder;
     // How far its search went, as this build's library searches: none for a
     // statement that made no search (a refused line too).
     SearchRule rule = SearchRule::none;
@@ -97,6 +101,8 @@ struct StatementRecord {
     // that it moved ("" where the statement keeps none, as erase(it)).
     std::string walkFrom;
     std::string walkIterator;
+    // Whether the walk went back, as a -- does: to the name before.
+    bool walkBack = false;
     // The learner's iterators after the statement, in the order declared.
     std::vector<IteratorShown> iterators;
     // The real tree before, read only for a statement that may attach or

@@ -344,6 +344,8 @@ void addIteratorFields(std::string& json, const StatementRecord& record)
     addStringOrNull(json, record.walked.empty() ? "" : record.walkFrom);
     addField(json, "walkIterator");
     addStringOrNull(json, record.walkIterator);
+    addField(json, "walkBack");
+    json += record.walkBack ? "true" : "false";
     addField(json, "walkedEntries");
     json += std::to_string(record.walkedEntries);
     addField(json, "treeEdges");
@@ -419,6 +421,11 @@ void addRecordJson(std::string& json, const StatementRecord& record)
     json += record.refusal.pointsAtByte ? std::to_string(record.refusal.at) : "null";
     addField(json, "compared");
     addStrings(json, record.compared);
+    json += ",\"comparedOrder\":[";
+    for (std::size_t i = 0; i < record.comparedOrder.size(); ++i) {
+        json += (i == 0 ? "" : ",") + std::to_string(record.comparedOrder[i]);
+    }
+    json += ']';
     addField(json, "rule");
     addJsonWord(json, searchRuleName(record.rule));
     // The member that searched, whichever library ran it: a refused line

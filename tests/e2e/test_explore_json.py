@@ -180,7 +180,7 @@ ROWS = {
         "form": "iteratorSet", "name": "Hanne Solberg", "answer": '{"Kwame Ito", \'B\'}',
         "refusal": None, "compared": [], "changed": True, "gradeBefore": "'A'",
         "gradeAfter": None, "walked": [{"hop": "down-right", "key": "Kwame Ito"}],
-        "walkUnchecked": "", "iterators": [{"name": "it", "key": None, "valid": False},
+        "walkBack": False, "walkUnchecked": "", "iterators": [{"name": "it", "key": None, "valid": False},
                                             {"name": "jt", "key": "Kwame Ito", "valid": True}],
         "interest": {"key": "Kwame Ito", "role": "heir"}, "size": 5, "search": None,
         "rule": {"libstdc++": None, "libc++": None}}),
@@ -196,6 +196,13 @@ ROWS = {
         "form": "iteratorSet", "name": "Hanne Solberg", "answer": '{"Kwame Ito", \'B\'}',
         "changed": False, "search": "upper_bound",
         "rule": {"libstdc++": "leaf-right", "libc++": "leaf-right"}}),
+    # A -- walks back, to the entry before: up, where the iterator's node
+    # is its parent's right child.
+    "an iterator stepped back": (['auto it = roster.find("Kwame Ito");'], "--it;", {
+        "form": "iteratorSet", "answer": '{"Hanne Solberg", \'A\'}', "compared": [],
+        "walked": [{"hop": "up", "key": "Hanne Solberg"}], "walkFrom": "Kwame Ito",
+        "walkBack": True, "walkIterator": "it", "search": None,
+        "rule": {"libstdc++": None, "libc++": None}}),
     "an iterator set from begin": ([], 'auto it = roster.begin();', {
         "form": "iteratorSet", "answer": '{"Bea Okon", \'A\'}', "compared": [],
         "search": None, "rule": {"libstdc++": None, "libc++": None}}),
@@ -238,6 +245,11 @@ def test_each_record_is_what_map_explore_prints_and_the_real_map(explore, reques
         if record["rule"] is not None:
             searched = record["before"] or record["after"]
             assert record["compared"] in ways(searched, record["name"], record["rule"])
+        # Each comparison's order is how std::string orders the two names:
+        # byte by byte, the shorter first where one begins the other.
+        name = (record.get("name") or "").encode()
+        assert record["comparedOrder"] == [
+            (name > key.encode()) - (name < key.encode()) for key in record["compared"]]
 
 
 def test_a_byte_order_mark_before_the_first_line_is_dropped(explore):

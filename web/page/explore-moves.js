@@ -84,20 +84,6 @@ export function wayDown(tree, compared) {
   });
 }
 
-const encoder = new TextEncoder();
-// How a map of std::string orders two names: byte by byte, a shorter name
-// first where one begins the other. Gives -1, 0 or 1.
-function byteOrder(a, b) {
-  const x = encoder.encode(a);
-  const y = encoder.encode(b);
-  for (let i = 0; i < Math.min(x.length, y.length); i++) {
-    if (x[i] !== y[i]) {
-      return x[i] < y[i] ? -1 : 1;
-    }
-  }
-  return Math.sign(x.length - y.length);
-}
-
 // Why the search goes on past the node holding its name, or stops there:
 // the rule that the record says the library's search followed, which is
 // the library's own choice, not the map's, made by the member that the
@@ -138,10 +124,12 @@ export function comparisonSaid(record, i, nodes) {
   const key = record.compared[i];
   const name = record.name ?? null;
   const placed = nodes.get(key);
-  if (name === null || placed === undefined) {
+  // How the name sorted against the node's, as the map's own comparison
+  // told the search (the record's): the page does not compare names.
+  const order = record.comparedOrder?.[i];
+  if (name === null || placed === undefined || order === undefined) {
     return `The search compared "${key}".`;
   }
-  const order = byteOrder(name, key);
   const sign = ['<', '==', '>'][order + 1];
   const said = `"${name}" ${sign} "${key}"`;
   const why = order === 0 ? ruleSaid(record) : null;
@@ -180,8 +168,9 @@ export function comparisonSaid(record, i, nodes) {
 // bound it kept on the way, from the names it compared.
 function decided(record, name) {
   const met = record.compared;
+  const order = record.comparedOrder;
   if (record.rule === 'leaf-left') {
-    const bound = met.filter((key) => byteOrder(name, key) <= 0).pop();
+    const bound = met.filter((key, i) => order[i] <= 0).pop();
     if (bound === undefined) {
       return ` No node is not less than "${name}".`;
     }
@@ -189,7 +178,7 @@ function decided(record, name) {
       (bound === name ? ': it holds the name.' : ', which does not hold the name.');
   }
   if (record.rule === 'leaf-right') {
-    const bound = met.filter((key) => byteOrder(name, key) < 0).pop();
+    const bound = met.filter((key, i) => order[i] < 0).pop();
     return bound === undefined ? ` No node is greater than "${name}".`
       : ` The first node greater than "${name}" is "${bound}".`;
   }
@@ -200,8 +189,7 @@ function decided(record, name) {
 // the tree it was made on: { from, to (keys, null for roster.end()), says }.
 // The hops are drawn only where each is an edge of that tree (or the step
 // between the root and roster.end(), which stands above it); else null.
-// Whether the walk is a ++ or a -- is read from its two ends: a ++ ends
-// at a later name, or at roster.end().
+// Whether the walk is a ++ or a -- the record says (walkBack).
 export function hopsOf(record, tree) {
   const walked = record.walked ?? [];
   if (walked.length === 0 || record.walkUnchecked || !tree || tree.error) {
@@ -209,8 +197,7 @@ export function hopsOf(record, tree) {
   }
   const nodes = nodesOf(tree);
   const start = record.walkFrom ?? null;
-  const end = walked[walked.length - 1].key;
-  const forward = start !== null && (end === null || byteOrder(end, start) > 0);
+  const forward = !record.walkBack;
   // The side that a ++ goes down first and the one it then goes down to
   // its end, mirrored for a --.
   const [first, then] = forward ? ['right', 'left'] : ['left', 'right'];

@@ -423,6 +423,16 @@ def test_on_a_phone_taps_on_the_examples_and_run_drive_the_explorer(phone_page):
             time.sleep(0.05)
         assert steps_shown(page) == f"Step {number} of {number}: {text}"
     assert_readable_and_not_sideways(page, "#explore-tree")
+    # Every place to tap in the explorer, its player's included, is a
+    # finger's width each way.
+    sizes = page.driver.execute_script(
+        "return Array.from(document.querySelectorAll("
+        "  '#explore button, #explore select, #explore input, #explore summary'),"
+        " (e) => { const r = e.getBoundingClientRect();"
+        "   return [e.id || e.textContent, r.width, r.height]; })"
+        ".filter(([, w, h]) => w * h > 0);")
+    assert any(name == "explore-move-speed" for name, _, _ in sizes), sizes
+    assert [size for size in sizes if size[1] < 44 or size[2] < 44] == []
 
 
 @pytest.mark.parametrize("metrics", [DESKTOP, PHONE], ids=["1280x800", "phone 360x800"])

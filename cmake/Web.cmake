@@ -251,7 +251,8 @@ endforeach()
 # imports; the scripts fetched later import those from it.
 set(page_inlined tree-nodes.js tree.js captions.js loader.js ran.js ran-excerpt.js
     explore-glance.js terminal.js)
-foreach(file explore.js explore-run.js explore-moves.js statement-captions.js check.js)
+foreach(file explore.js explore-run.js explore-moves.js statement-captions.js check.js
+        lesson-steps.js)
     add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/${file}
         COMMAND ${MAP_LESSON_NODE} ${web_build_time}/inline-modules.js --into=page.js
             ${web_page}/${file} ${CMAKE_BINARY_DIR}/${file} ${page_inlined}

@@ -107,8 +107,10 @@ function showPauseNow(rows, stage, pause, { coming, listed }, markLines, then) {
   offerHowAdded(tree);
   markLines();
   showRanExcerpt(ranLines, source());
-  if (keyed) {
-    showWhatTheKeyDid(moved ?? tree.root?.key ?? null);
+  // At the first pause too, where the tree stands below the terminal: the
+  // learner sees the prompt, Continue and the tree that the key will fill.
+  if (keyed || treeBelow()) {
+    showWhatTheKeyDid(moved ?? tree.root?.key ?? null, keyed);
   }
   const lines = rows.filter((text) => text.trim() !== '');
   lines.push(summary);
@@ -134,10 +136,11 @@ function scrollToNode(key) {
 // After a key, what it did is in the window with no scroll of the
 // learner's: beside the terminal, the terminal and every line that ran;
 // below it (a phone, a small window), the terminal's prompt row, Continue
-// and the tree, whole or at the node the key changed (key, or null).
-function showWhatTheKeyDid(key) {
+// and the tree, whole or at the node the key changed (key, or null). At
+// the first pause (keyed false) the page is scrolled, never laid out anew.
+function showWhatTheKeyDid(key, keyed) {
   const box = (element) => element.getBoundingClientRect();
-  placeTree(true);
+  placeTree(keyed);
   if (treeBelow()) {
     // The terminal's last written row, where the lesson asks for a key,
     // first: then Continue, and the tree at its node.

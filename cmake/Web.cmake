@@ -174,12 +174,15 @@ map_lesson_lesson_module(map-lesson ${MAP_LESSON_WEB_DIR})
 # when the learner opens it. It catches at()'s std::out_of_range as natively.
 # Its statements run in explore_core, which catches that exception: that
 # library is compiled to catch too.
-target_sources(map-explore PRIVATE ${web_module}/terminal.cpp)
+# The same module keeps the shadow of the lesson's map, in a hidden run of
+# its own, whose records the lesson's pauses show (web/module/lesson_stage.cpp).
+target_sources(map-explore PRIVATE ${web_module}/terminal.cpp ${web_module}/lesson_shadow.cpp
+    ${web_module}/lesson_stage.cpp)
 target_compile_options(explore_core PRIVATE -fexceptions)
 map_lesson_web_module(map-explore ${MAP_LESSON_WEB_DIR}/explore NAME map-explore
     READS ${CMAKE_BINARY_DIR}/asyncify-reads-explore.txt READER explore_web.cpp
     EXPORT_NAME createExplorer EXPORTS _statementRecordJson _sessionInputRoom
-    _sessionProgram CATCH_EXCEPTIONS)
+    _sessionProgram _lessonStageRoom _lessonStageJson CATCH_EXCEPTIONS)
 # Its runtime's script and its binary shortened as the lesson's are, once the target is
 # linked: the target is made in explore/, where a command of this folder
 # cannot attach to it, so the step is a target of its own, made again
@@ -249,7 +252,7 @@ endforeach()
 set(page_inlined tree-nodes.js tree.js captions.js loader.js ran.js ran-excerpt.js
     explore-glance.js terminal.js)
 foreach(file explore.js explore-run.js explore-moves.js statement-captions.js check.js
-        check-questions.js record-trees.js)
+        check-questions.js record-trees.js lesson-steps.js)
     add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/${file}
         COMMAND ${MAP_LESSON_NODE} ${web_build_time}/inline-modules.js --into=page.js
             ${web_page}/${file} ${CMAKE_BINARY_DIR}/${file} ${page_inlined}

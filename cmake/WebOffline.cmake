@@ -12,10 +12,12 @@ add_custom_command(OUTPUT ${icons}
     DEPENDS ${web_build_time}/make-icons.js)
 list(APPEND web_files ${icons})
 
-# What the first visit keeps: the page and the lesson's module. An
-# experiment's files, and the explorer's, are kept when first fetched; they
-# count in the id.
-set(kept_files ${web_files} ${MAP_LESSON_WEB_DIR}/map-lesson.js ${MAP_LESSON_WEB_DIR}/map-lesson.wasm)
+# What the first visit keeps: the page, the lesson's module, and
+# map-explore's, whose hidden run gives the records of the lesson's pauses
+# after the first. An experiment's files, and the sections' others, are
+# kept when first fetched; they count in the id.
+set(kept_files ${web_files} ${MAP_LESSON_WEB_DIR}/map-lesson.js ${MAP_LESSON_WEB_DIR}/map-lesson.wasm
+    ${explore_js} ${MAP_LESSON_WEB_DIR}/explore/map-explore.wasm)
 add_custom_command(OUTPUT ${MAP_LESSON_WEB_DIR}/service-worker.js
     COMMAND ${MAP_LESSON_NODE} ${web_build_time}/version-worker.js ${web_page}/service-worker.js
         ${MAP_LESSON_WEB_DIR}/service-worker.js ${MAP_LESSON_WEB_DIR}

@@ -100,10 +100,13 @@ std::string boolLiteral(bool value)
     return value ? "true" : "false";
 }
 
-// An iterator is shown as the entry it points to, or as the end.
+// An iterator is shown as the entry it points to, or as the end: a search
+// that found no entry for it, which the record says as well.
 std::string iteratorLiteral(Roster::const_iterator position)
 {
-    return position == roster.end() ? "roster.end()" : entryLiteral(*position);
+    const bool atEnd = position == roster.end();
+    recordBeingMade->answerIsEnd = atEnd;
+    return atEnd ? "roster.end()" : entryLiteral(*position);
 }
 
 // insert and its kin give the entry with that name and whether they inserted it.

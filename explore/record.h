@@ -64,6 +64,9 @@ struct StatementRecord {
     // its value as C++ writes it ("" for a statement with no value).
     std::string shows;
     std::string answer;
+    // Whether that value is the position roster.end(): a find or a bound
+    // that found no entry.
+    bool answerIsEnd = false;
     // The exception that the statement threw, as C++ names its type ("" for
     // none): map-explore catches it and answers with it, where a program
     // leaves the rest of its block for the handler, or ends.

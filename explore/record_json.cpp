@@ -413,6 +413,8 @@ void addRecordJson(std::string& json, const StatementRecord& record)
     addJsonString(json, record.shows);
     addField(json, "answer");
     addStringOrNull(json, record.answer);
+    addField(json, "answerIsEnd");
+    json += record.answerIsEnd ? "true" : "false";
     addField(json, "thrown");
     addStringOrNull(json, record.thrown);
     addField(json, "refusal");

@@ -172,6 +172,17 @@ ROWS = {
         "shows": "".join(f"{name}---->> {grade}\n" for name, grade in [
             ("Bea Okon", "A"), ("Dario Venn", "D"), ("Hanne Solberg", "A"), ("Kwame Ito", "B"),
             ("Milo Ferris", "C"), ("Tessa Quill", "B")]) + "\nThe class size is 6\n\n"}),
+    # A search that finds no entry answers roster.end(), and the record says
+    # so itself; one that finds its name does not.
+    "a find of a name not there": (['roster.find("Kwame Ito");'], 'roster.find("kwame ito");', {
+        "form": "find", "answer": "roster.end()", "answerIsEnd": True, "changed": False,
+        "rule": {"libstdc++": "leaf-left", "libc++": "leaf-left"}}),
+    "a lower bound past every name": ([], 'roster.lower_bound("Zed");', {
+        "form": "lowerBound", "answer": "roster.end()", "answerIsEnd": True,
+        "rule": {"libstdc++": "leaf-left", "libc++": "leaf-left"}}),
+    "a bound that finds an entry": ([], 'roster.upper_bound("Bea Okon");', {
+        "form": "upperBound", "answer": '{"Dario Venn", \'D\'}', "answerIsEnd": False,
+        "rule": {"libstdc++": "leaf-right", "libc++": "leaf-right"}}),
     # The iterator's ++ went up twice, from "Dario Venn" to "Hanne Solberg";
     # erase(it) removes that node, which leaves `it` invalid and `jt` on the
     # entry after it, one hop down along the tree before.

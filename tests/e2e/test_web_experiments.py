@@ -38,6 +38,31 @@ def screen_after(output, stderr="", waiting=False):
     return rows
 
 
+def statement_of(line):
+    """A changed line's map statement, as map-explore writes it: a value
+    that the line prints is the statement's answer."""
+    text = line.strip()
+    if text.startswith("std::cout << "):
+        text = text.removeprefix("std::cout << ").split(" << ")[0] + ";"
+    return text
+
+
+def stepped_statements(page):
+    """The statements that the lesson's player offers at this pause, first
+    to last, or None where it offers none (the records were not given)."""
+    return page.driver.execute_script(
+        "const chooser = document.getElementById('lesson-statements');"
+        "if (!chooser || chooser.hidden) return null;"
+        "const back = document.getElementById('lesson-statement-back');"
+        "const on = document.getElementById('lesson-statement-forward');"
+        "const said = () => document.getElementById('lesson-statement').textContent"
+        "  .replace(/^Statement \\d+ of \\d+: /, '');"
+        "while (!back.disabled) back.click();"
+        "const all = [said()];"
+        "while (!on.disabled) { on.click(); all.push(said()); }"
+        "return all;")
+
+
 @pytest.mark.parametrize("experiment", EXPERIMENTS, ids=[e.title for e in EXPERIMENTS])
 def test_each_experiment_runs_on_the_page_as_a_native_build_does(page, experiment):
     assert page.wait_for(expected_screens(True)[0]) == expected_screens(True)[0]
@@ -55,13 +80,33 @@ def test_each_experiment_runs_on_the_page_as_a_native_build_does(page, experimen
     output = experiment.expected_output(whole_lesson().decode("ascii"))
     pauses = [prompt.end() for prompt in PROMPT.finditer(output)]
     pause = 1
+    # The statements that ran, as the lesson's player steps them, at each
+    # pause after the first and at the end.
+    stepped = []
     while "ended" not in page.wait_for_status(f"pause {pause} of", "ended"):
         assert page.status().startswith(f"Waiting for a key at pause {pause} of"), page.status()
         rows = screen_after(output[:pauses[pause - 1]], waiting=True)
         assert page.wait_for(rows) == rows, f"pause {pause}"
+        if pause > 1:
+            stepped.append(stepped_statements(page))
         page.type(page.keys.ENTER)
         pause += 1
     assert page.status() == f"The lesson has ended (exit status {experiment.status})."
+    stepped.append(stepped_statements(page))
+    if "std::map<" in experiment.after:
+        # Another ordering of the map: the shadow, in map-explore's order,
+        # is not the changed lesson's tree, so its records are not given.
+        assert stepped[0] is None, stepped
+    else:
+        # Every pause's records are the changed lesson's; each statement
+        # of its changed lines ran, in the program's order.
+        assert None not in stepped, stepped
+        ran = [line for stage in stepped for line in stage]
+        at = 0
+        for statement in map(statement_of, filter(lambda line: "roster" in line,
+                                                  experiment.after.splitlines())):
+            assert statement in ran[at:], (statement, ran)
+            at = ran.index(statement, at) + 1
     rows = screen_after(output, experiment.stderr["libc++"])
     assert page.wait_for(rows) == rows
     # The tree is the changed program's own: it holds the names listed last.

@@ -12,6 +12,7 @@ from pathlib import Path
 import pytest
 
 from browsers import PATIENCE
+from lesson import WAITS, expected_screens
 from test_web_access import DESKTOP, PHONE, axe_violations, device  # noqa: F401
 from test_web_explore import LITERALS, STEPS, Explorer, calm, drawn, golden_trees  # noqa: F401
 
@@ -695,3 +696,111 @@ def test_the_listing_says_its_hops_and_edges_as_the_program_counted_them(page, c
     assert (f"The listing walked {entries} entries in name order in {hops} hops along the "
             f"tree's {edges} edges") in caption
     assert "at most 2(n − 1) hops" in caption
+
+
+# One step of the lesson's player: its label, caption, the node ringed, the
+# numbered nodes, the tree drawn (key -> parent), and whether Previous and
+# Next are disabled.
+LESSON_STEP = """
+if (arguments[0]) document.getElementById(arguments[0]).click();
+return {
+  statement: document.getElementById('lesson-statement').textContent,
+  position: document.getElementById('lesson-move-step').textContent,
+  caption: document.getElementById('tree-caption').textContent,
+  marked: Array.from(document.querySelectorAll('#tree g.node.current'), (g) => g.dataset.key),
+  numbered: Array.from(document.querySelectorAll('#tree g.node[data-compared]'))
+    .sort((a, b) => a.dataset.compared - b.dataset.compared)
+    .map((g) => [Number(g.dataset.compared), g.dataset.key]),
+  parents: Object.fromEntries(Array.from(document.querySelectorAll('#tree g.node'),
+                                         (g) => [g.dataset.key, g.dataset.parent])),
+  moves: Array.from(document.querySelectorAll('#lesson-moves li span'), (s) => s.textContent),
+  disabled: ['lesson-move-back', 'lesson-move-forward', 'lesson-statement-back',
+             'lesson-statement-forward'].map((id) => document.getElementById(id).disabled),
+};
+"""
+
+# The statements that ran to make each screen of the lesson (1 the first
+# pause's, 5 the end's), in program order.
+SIX = [f"roster[\"{name}\"] = '{grade}';" for name, grade in [
+    ("Tessa Quill", "B"), ("Bea Okon", "A"), ("Milo Ferris", "C"), ("Hanne Solberg", "A"),
+    ("Kwame Ito", "B"), ("Dario Venn", "D")]]
+LESSON_STAGES = {2: [*SIX, "displayRoster();"],
+                 3: ["roster[\"Milo Ferris\"] = 'B';", "displayRoster();"],
+                 4: ['roster.erase("Milo Ferris");'], 5: ["displayRoster();"]}
+ROW = re.compile(r"The listing prints its row (\d+) of (\d+): (.*?---->> .)")
+
+
+def lesson_statement_steps(page):
+    """Each step of the statement shown, from its first to its last."""
+    looks = [page.driver.execute_script(LESSON_STEP, None)]
+    while not looks[0]["disabled"][0]:
+        looks.insert(0, page.driver.execute_script(LESSON_STEP, "lesson-move-back"))
+        assert len(looks) < 100
+    forward = [looks[0]]
+    while not forward[-1]["disabled"][1]:
+        forward.append(page.driver.execute_script(LESSON_STEP, "lesson-move-forward"))
+        assert len(forward) < 100
+    assert [look["position"] for look in forward] == [look["position"] for look in looks]
+    return forward
+
+
+def test_each_pause_steps_the_statements_that_ran_through_the_player(page, calm):
+    screens = expected_screens(True)
+    for pause in range(1, WAITS + 2):
+        rows = screens[pause - 1]
+        assert page.wait_for(rows) == rows
+        page.wait_for_status(f"pause {pause} of" if pause <= WAITS else "ended")
+        if pause == 1:
+            # Nothing has run yet: no statement to step.
+            assert not page.driver.find_elements("id", "lesson-statement")
+            page.driver.find_element("id", "continue").click()
+            continue
+        statements = LESSON_STAGES[pause]
+        look = page.driver.execute_script(LESSON_STEP, None)
+        # The pause shows its last statement, at the tree the pause read.
+        assert look["statement"] == \
+            f"Statement {len(statements)} of {len(statements)}: {statements[-1]}"
+        while not look["disabled"][2]:
+            look = page.driver.execute_script(LESSON_STEP, "lesson-statement-back")
+        for k, statement in enumerate(statements, 1):
+            where = f"pause {pause}, {statement}"
+            steps = lesson_statement_steps(page)
+            assert steps[0]["statement"] == f"Statement {k} of {len(statements)}: {statement}"
+            comparisons = [s for s in steps if s["position"].startswith("Comparison")]
+            moves = [s for s in steps if s["position"].startswith("Move")]
+            hops = [s for s in steps if s["position"].startswith("Hop")]
+            for i, step in enumerate(comparisons, 1):
+                # One more number at each comparison, a way down the tree
+                # drawn there from its root, the last one ringed and named.
+                assert step["position"] == f"Comparison {i} of {len(comparisons)}", where
+                numbered = step["numbered"]
+                assert [n for n, _ in numbered] == list(range(1, i + 1)), where
+                for j, (_, key) in enumerate(numbered):
+                    assert step["parents"][key] == (numbered[j - 1][1] if j else ""), where
+                assert step["marked"] == [numbered[-1][1]], where
+                assert f'"{numbered[-1][1]}"' in step["caption"], where
+            # Each move in its own words, as the list of moves says it.
+            for j, step in enumerate(moves):
+                assert step["position"] == f"Move {j + 1} of {len(moves)}", where
+                assert step["moves"][j].strip() in step["caption"], where
+            if statement.startswith("roster"):
+                # Every statement of the lesson searches a map that holds names
+                # (the first insert aside), and an insert or erase moves nodes.
+                assert comparisons or k == 1, where
+                assert moves or "Milo Ferris\"] = 'B'" in statement, where
+            else:
+                # The listing's walk, hop by hop: each row printed as the
+                # iterator reaches its entry, the rows the terminal shows.
+                printed = [(ROW.search(s["caption"]), s) for s in hops]
+                printed = [(match, s) for match, s in printed if match]
+                listing = [row for row in rows if "---->>" in row]
+                assert [match[3] for match, _ in printed] == listing, where
+                for number, (match, step) in enumerate(printed, 1):
+                    assert int(match[1]) == number and int(match[2]) == len(listing)
+                    assert step["marked"] == [match[3].split("---->>")[0]], where
+                assert len(listing) < len(hops) <= 2 * (len(listing) - 1) + 1, where
+                assert "at most 2(n − 1) hops" in steps[-1]["caption"], where
+            if k < len(statements):
+                page.driver.execute_script(LESSON_STEP, "lesson-statement-forward")
+        if pause <= WAITS:
+            page.driver.find_element("id", "continue").click()

@@ -11,11 +11,12 @@ from pathlib import Path
 import pytest
 
 RUNNER = Path(__file__).with_name("record_wasm.js")
-FIELDS = {"form", "line", "name", "nameLiteral", "grade", "gradeLiteral", "shows", "answer", "thrown",
-          "refusal", "refusalAt", "compared", "rule", "search", "library", "changed",
-          "gradeBefore", "gradeAfter", "before", "moves", "unchecked", "movesLine", "after",
-          "interest", "size", "height", "walked", "walkUnchecked", "walkFrom", "walkIterator",
-          "walkedEntries", "treeEdges", "iterators"}
+FIELDS = {"form", "line", "name", "nameLiteral", "grade", "gradeLiteral", "shows", "answer",
+          "answerIsEnd", "thrown", "refusal", "refusalAt", "compared", "comparedOrder", "rule",
+          "search", "library", "changed", "gradeBefore", "gradeAfter", "before", "moves",
+          "unchecked", "movesLine", "after", "interest", "size", "height", "walked",
+          "walkUnchecked", "walkFrom", "walkIterator", "walkBack", "walkedEntries", "treeEdges",
+          "iterators"}
 # Each move's tree is the page's (web/page/record-trees.js), made from its changes.
 MOVE_FIELDS = {"move", "at", "text", "parent", "side", "color", "by", "case", "names", "says",
                "changes", "tree"}

@@ -456,15 +456,14 @@ def test_at_each_pause_the_prompt_row_continue_and_the_changed_node_are_in_view(
     browser.get(page_url)
     page = Page(browser)
     screens = expected_screens(True)
-    assert page.wait_for(screens[0]) == screens[0]
-    page.wait_for_status("pause 1 of")
     # The node that each key changed: all six are new at pause 2 (the root
-    # stands for them), a grade at pause 3, the heir of the erase at 4.
+    # stands for them), a grade at pause 3, the heir of the erase at 4. At
+    # pause 1 the map is empty: its drawing stands for the tree.
     changed = {2: None, 3: "Milo Ferris", 4: "Tessa Quill"}
-    for pause in range(2, WAITS + 1):
-        if metrics.get("mobile"):
+    for pause in range(1, WAITS + 1):
+        if pause > 1 and metrics.get("mobile"):
             tap(page, "continue")
-        else:
+        elif pause > 1:
             element(page, "continue").click()
         assert page.wait_for(screens[pause - 1]) == screens[pause - 1]
         page.wait_for_status(f"pause {pause} of")
@@ -478,6 +477,14 @@ def test_at_each_pause_the_prompt_row_continue_and_the_changed_node_are_in_view(
             "return rows[rows.length - 1];")
         assert in_window(page, prompt), f"{where}: the prompt row {prompt.text!r}"
         assert in_window(page, element(page, "continue")), where
+        if pause == 1:
+            # Until the first key the page lays nothing out anew: where the
+            # tree stands below the lines that ran, as the introduction says,
+            # it is under them; elsewhere the empty tree's drawing is in view.
+            below = element(page, "tree-where").text == "below them"
+            drawing = page.driver.find_element(page.by.CSS_SELECTOR, "#tree svg")
+            assert below or in_window(page, drawing), f"{where}: the empty tree's drawing"
+            continue
         key = changed[pause] or page.driver.execute_script(
             "return document.querySelector('#tree g.node[data-side=\"root\"]').dataset.key;")
         assert node_in_view(page, "#tree", key), f"{where}: {key}"

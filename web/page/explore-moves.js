@@ -269,12 +269,13 @@ export function offerMoves(parts) {
   // against that tree.
   function finalCaption() {
     const n = shown.record.moves.length;
+    const coda = shown.marks.coda ?? '';
     if (n === 0) {
-      return shown.marks.caption;
+      return shown.marks.caption + coda;
     }
     const checked = n === 1 ? 'The move was checked against the map\'s own tree.'
       : `The ${n} moves were checked against the map's own tree.`;
-    return `${shown.marks.caption} ${shown.record.moves[n - 1].says} ${checked}`;
+    return `${shown.marks.caption} ${shown.record.moves[n - 1].says} ${checked}${coda}`;
   }
 
   // Marks the item of the step shown as the current one, in its list.
@@ -358,7 +359,7 @@ export function offerMoves(parts) {
           drawTree(walkTree, { compared: [], way: edge, current: to, focus: to ?? from,
                                iterators: tags,
                                caption: `${record.before ? 'On the tree before the ' +
-                                 'statement: ' : ''}${says}` });
+                                 'statement: ' : ''}${says}${marks.hopNotes?.[i] ?? ''}` });
           requestAnimationFrame(() => keepInView(parts.figure, to ?? from, byHand));
           moveList(-1);
         },
@@ -420,9 +421,11 @@ export function offerMoves(parts) {
 
   // Shows a statement's steps, from the program's record of it. marks:
   // what the figure shows at the map's own tree, as showTree takes them
-  // (caption: what the statement did; compared, changes, focus), and
-  // drawn, the tree the figure shows now, or null; play: play the moves now
-  // (all drawn at once when the learner asked for less motion), else draw
+  // (caption: what the statement did; compared, changes, focus; hopNotes, a
+  // sentence to add to each hop of a walk, or none; coda, what the caption
+  // ends with, after the moves' last sentence), and drawn, the tree
+  // the figure shows now, or null; play: play the moves now (all drawn at
+  // once when the learner asked for less motion), else draw
   // the map's own tree. Returns { caption (the figure's caption at the
   // map's own tree), played (settles once the last step has been shown) },
   // or null when there is no step to show.

@@ -6,7 +6,7 @@
 // source the page shows by then. The page's one module script: it imports
 // what the lesson's first screen needs, and the rest once the lesson waits
 // at its first pause (fetchTheRest).
-import { loadModule, readJson, runModule } from './loader.js';
+import { loadModule, runModule } from './loader.js';
 import { addedAfterKey, listedButErased, pauseSaid, promptCutsAName } from './captions.js';
 import { comingInserts, countPauses, lessonNames, listingPredatesErase } from './ran.js';
 import { markEndLines, markRanLines } from './ran.js';
@@ -53,47 +53,73 @@ function say(text) {
   status.textContent = text;
 }
 
+// The pauses shown, one after another: each waits for the one before.
+let pausesShown = Promise.resolve();
+// Whether the records of the pauses after the first have been asked for.
+let stepsAsked = false;
+
 // Once the terminal shows it all, at a pause or at the end: the tree and
 // the lines that ran (markLines) are shown, and the screen and the tree's
 // caption are announced at once. pause: the lesson module's tree and what
 // changed since the pause before; coming: whether the lines that the next
 // key runs insert; listed: whether the screen's listing predates an erase.
-function showPause(markLines, pause, { coming, listed }, then) {
+// After the first pause, the records of the statements that ran are
+// fetched (lesson-steps.js): the caption is theirs, and the player steps
+// through them; where there are none that are the lesson's, the caption
+// tells what changed between the two real trees.
+function showPause(run, markLines, pause, { coming, listed }, then) {
   screen.afterOutput(function () {
     const rows = screen.screenLines();
-    const { tree } = pause;
-    const { caption, changes } = pauseSaid(pause);
-    // Where the screen and the map seem to disagree, the caption says why.
-    const note = addedAfterKey(tree, coming) || listedButErased(pause, listed) ||
-      promptCutsAName(tree, rows);
-    // The node the key changed: the one inserted or whose grade changed,
-    // when it is one alone, or, after an erase, the one now in its place.
-    const heir = pause.erase !== null && pause.erase.interest !== null
-      ? pause.erase.interest.key : null;
-    const moved = heir ?? (changes.size === 1 ? [...changes.keys()][0] : null);
-    const summary = showTree(figure, tree, drawnTree, {
-      changes, focus: moved ?? undefined, caption: note === null ? caption : `${caption} ${note}`,
+    stepsAsked ||= run.pauses.length > 1;
+    const steps = stepsAsked ? import('./lesson-steps.js')
+      .then((module) => module.stageShown(run, source()))
+      .catch((error) => console.warn(error)) : null;
+    pausesShown = pausesShown.then(() => steps).then((stage) => {
+      if (lesson === run || !run.running) {
+        showPauseNow(rows, stage, pause, { coming, listed }, markLines, then);
+      }
     });
-    if (moved !== null) {
-      scrollToNode(moved);
-    }
-    const keyed = drawnTree !== null;
-    drawnTree = tree;
-    offerHowAdded(tree);
-    markLines();
-    showRanExcerpt(ranLines, source());
-    if (keyed) {
-      showWhatTheKeyDid(moved ?? tree.root?.key ?? null);
-    }
-    const lines = rows.filter((text) => text.trim() !== '');
-    lines.push(summary);
-    screenText.replaceChildren(...lines.map(function (text) {
-      const line = document.createElement('p');
-      line.textContent = text;
-      return line;
-    }));
-    then();
   });
+}
+
+// Shows the pause at once: rows, the screen's rows as the pause came; stage,
+// its records (lesson-steps.js), or null.
+function showPauseNow(rows, stage, pause, { coming, listed }, markLines, then) {
+  const { tree } = pause;
+  const { caption, changes } = stage?.said ?? pauseSaid(pause);
+  // Where the screen and the map seem to disagree, the caption says why.
+  const note = addedAfterKey(tree, coming) || listedButErased(pause, listed) ||
+    promptCutsAName(tree, rows);
+  // The node the key changed: the one inserted or whose grade changed,
+  // when it is one alone, or, after an erase, the one now in its place.
+  const heir = pause.erase !== null && pause.erase.interest !== null
+    ? pause.erase.interest.key : null;
+  const moved = heir ?? (changes.size === 1 ? [...changes.keys()][0] : null);
+  const marks = { changes, focus: moved ?? undefined,
+                  caption: note === null ? caption : `${caption} ${note}` };
+  const summary = stage ? stage.show(figure, tree, drawnTree, marks, note)
+    : showTree(figure, tree, drawnTree, marks);
+  if (moved !== null) {
+    scrollToNode(moved);
+  }
+  const keyed = drawnTree !== null;
+  drawnTree = tree;
+  offerHowAdded(tree);
+  markLines();
+  showRanExcerpt(ranLines, source());
+  // At the first pause too, where the tree stands below the terminal: the
+  // learner sees the prompt, Continue and the tree that the key will fill.
+  if (keyed || treeBelow()) {
+    showWhatTheKeyDid(moved ?? tree.root?.key ?? null, keyed);
+  }
+  const lines = rows.filter((text) => text.trim() !== '');
+  lines.push(summary);
+  screenText.replaceChildren(...lines.map(function (text) {
+    const line = document.createElement('p');
+    line.textContent = text;
+    return line;
+  }));
+  then();
 }
 
 // A tree wider than its figure scrolls sideways to the node, if it is not
@@ -110,10 +136,11 @@ function scrollToNode(key) {
 // After a key, what it did is in the window with no scroll of the
 // learner's: beside the terminal, the terminal and every line that ran;
 // below it (a phone, a small window), the terminal's prompt row, Continue
-// and the tree, whole or at the node the key changed (key, or null).
-function showWhatTheKeyDid(key) {
+// and the tree, whole or at the node the key changed (key, or null). At
+// the first pause (keyed false) the page is scrolled, never laid out anew.
+function showWhatTheKeyDid(key, keyed) {
   const box = (element) => element.getBoundingClientRect();
-  placeTree(true);
+  placeTree(keyed);
   if (treeBelow()) {
     // The terminal's last written row, where the lesson asks for a key,
     // first: then Continue, and the tree at its node.
@@ -203,7 +230,9 @@ async function start() {
     },
     onWait: (read) => {
       if (lesson === run) {
-        showPause(() => markRanLines(listing, read), readJson(run, 'pauseJson'),
+        const text = run.UTF8ToString(run._pauseJson());
+        run.pauses.push(text);
+        showPause(run, () => markRanLines(listing, read), JSON.parse(text),
                   { coming: comingInserts(listing, read),
                     listed: listingPredatesErase(listing, read) },
                   () => {
@@ -216,7 +245,7 @@ async function start() {
     // The last look at the roster, before exit destroys it, and how many
     // keys the program read: where the end's lines start.
     onMainReturn: (code, reads) => {
-      run.lastPause = readJson(run, 'pauseJson');
+      run.lastPause = run.UTF8ToString(run._pauseJson());
       run.reads = reads;
     },
     onExit: (code) => {
@@ -224,8 +253,11 @@ async function start() {
         lesson = null;
         // Nothing is left to continue: Start again is what comes next.
         endContinue();
-        showPause(() => markEndLines(listing, run.reads, code),
-                  run.lastPause || LOST,
+        if (run.lastPause) {
+          run.pauses.push(run.lastPause);
+        }
+        showPause(run, () => markEndLines(listing, run.reads, code),
+                  run.lastPause ? JSON.parse(run.lastPause) : LOST,
                   { coming: false, listed: listingPredatesErase(listing, run.reads + 1) },
                   () => {
                     say(`The lesson has ended (exit status ${code}).`);
@@ -252,6 +284,8 @@ async function start() {
     },
   });
   run.errors ??= [];
+  // Each pause as the lesson's module wrote it, its real tree first.
+  run.pauses = [];
   lesson = run;
   if (!touch) {
     screen.terminal.focus();

@@ -11,14 +11,14 @@ function lines(listing) {
 }
 
 // The items of a line's list attribute (one a line), or [].
-function listed(line, name) {
+export function listed(line, name) {
   const value = line.dataset[name];
   return value === undefined ? [] : value.split('\n');
 }
 
 // The line numbers where main starts, where each pause is, and where
 // main returns after the last pause.
-function landmarks(listing) {
+export function landmarks(listing) {
   const all = lines(listing);
   const start = all.findIndex((line) => 'main' in line.dataset);
   const pauses = all.flatMap((line, index) => ('pause' in line.dataset ? [index] : []));

@@ -23,7 +23,7 @@ function folded(name) {
 // means, and any key of the map that the name missed only by case or
 // accents.
 function noKeyMatched(record) {
-  if (!(record.search in NONE) || record.answer !== 'roster.end()') {
+  if (!(record.search in NONE) || !record.answerIsEnd) {
     return null;
   }
   const name = record.name;
@@ -66,6 +66,69 @@ function listingSaid(record) {
     'costs at most 2(n − 1) hops, though one ++ can take as many as the tree is high.';
 }
 
+// What the statement did to the map, from its record: the name it
+// inserted, the grade it changed (from the tree before it, earlier), the
+// name it erased with the moves that followed; each node it changed set in
+// changes, key -> 'inserted' or 'changed'.
+function didSaid(record, earlier, changes) {
+  const interest = record.interest;
+  if (interest && interest.role === 'inserted') {
+    changes.set(interest.key, 'inserted');
+    return ` ${interest.key} was inserted.`;
+  }
+  if (interest && ASSIGNS.has(record.form)) {
+    const was = nodesOf(earlier).get(interest.key);
+    const now = nodesOf(record.after).get(interest.key);
+    if (was && now && was.node.grade !== now.node.grade) {
+      changes.set(interest.key, 'changed');
+      return ` ${interest.key}'s grade changed from ${was.node.gradeLiteral} to ` +
+        `${now.node.gradeLiteral}.`;
+    }
+    return '';
+  }
+  return erasedName(record) !== null ? erased(record) + rootMoved(record.before, record.after)
+    : '';
+}
+
+// What the caption of the lesson's tree says at a pause, from the records
+// of the statements that ran since the pause before (records, in program
+// order; earlier, the tree at that pause): the tree's shape, then what each
+// statement did, as a statement of the explorer says it, the names
+// inserted together, and the cost of each listing's walk. Returns
+// { caption, changes }, as statementSaid does.
+export function stageSaid(records, earlier) {
+  const changes = new Map();
+  const last = records[records.length - 1];
+  if (last === undefined || last.after.error) {
+    return statementSaid(last ?? { after: { error: 'nothing ran' } }, earlier);
+  }
+  // The names inserted are said together, where the first was.
+  const parts = [];
+  const inserted = [];
+  let before = earlier;
+  for (const record of records) {
+    const did = didSaid(record, before, changes);
+    if (record.interest?.role === 'inserted') {
+      if (inserted.length === 0) {
+        parts.push(null);
+      }
+      inserted.push(record.interest.key);
+    } else {
+      parts.push(did);
+    }
+    const listing = listingSaid(record);
+    parts.push(listing === null ? '' : ` ${listing}`);
+    const note = noKeyMatched(record);
+    parts.push(note === null ? '' : ` ${note}`);
+    before = record.after;
+  }
+  const together = inserted.length === 1 ? ` ${inserted[0]} was inserted.`
+    : ` ${named(inserted)} were inserted, in that order.`;
+  const caption = shapeSaid(last.size, last.height) +
+    parts.map((part) => (part === null ? together : part)).join('');
+  return { caption, changes };
+}
+
 // What the caption of the tree after a statement says: the tree's shape,
 // what the search compared, what the statement inserted, changed or erased,
 // and any note on its answer; and the nodes to ring, key -> 'inserted' or
@@ -84,21 +147,7 @@ export function statementSaid(record, earlier) {
       `the search compared ${count} ${count === 1 ? 'name' : 'names'} (at most ${levels} ` +
       'to find any name).';
   }
-  const interest = record.interest;
-  if (interest && interest.role === 'inserted') {
-    changes.set(interest.key, 'inserted');
-    caption += ` ${interest.key} was inserted.`;
-  } else if (interest && ASSIGNS.has(record.form)) {
-    const was = nodesOf(earlier).get(interest.key);
-    const now = nodesOf(record.after).get(interest.key);
-    if (was && now && was.node.grade !== now.node.grade) {
-      changes.set(interest.key, 'changed');
-      caption += ` ${interest.key}'s grade changed from ${was.node.gradeLiteral} to ` +
-        `${now.node.gradeLiteral}.`;
-    }
-  } else if (erasedName(record) !== null) {
-    caption += erased(record) + rootMoved(record.before, record.after);
-  }
+  caption += didSaid(record, earlier, changes);
   // The search went down the tree before: a rotation, or a node taking
   // another's place, moves the nodes it met.
   const moved = record.moves.some((move) => move.move !== 'attach' && move.move !== 'recolor');

@@ -181,7 +181,7 @@ std::string answerOf(const Statement& statement, std::ostream& out)
     case Action::iteratorGradeAssign:
     case Action::iteratorCompare:
     case Action::iteratorErase:
-        return runIteratorStatement(statement);
+        return runIteratorStatement(statement, recordBeingMade->answerIsEnd);
     case Action::help:
         // The iterators' forms come after the map's, before help and quit.
         for (const Form& form : statementForms) {

@@ -373,8 +373,9 @@ std::string iteratorRefusal(const Statement& statement)
     }
 }
 
-std::string runIteratorStatement(const Statement& statement)
+std::string runIteratorStatement(const Statement& statement, bool& atEnd)
 {
+    atEnd = false;
     walkStart = {};
     if (!statement.from.empty() || statement.fromMember != Source::none) {
         walkStart = placeOf(fromPosition(statement));
@@ -387,6 +388,7 @@ std::string runIteratorStatement(const Statement& statement)
         }
         setPosition(*iteratorNamed(statement.iterator), position);
         walkReached = placeOf(position);
+        atEnd = walkReached.atEnd;
         return positionLiteral(position);
     }
     case Action::iteratorRead: {
@@ -413,6 +415,7 @@ std::string runIteratorStatement(const Statement& statement)
     case Action::iteratorErase: {
         const auto position = eraseAt(statement.from);
         walkReached = placeOf(position);
+        atEnd = walkReached.atEnd;
         return positionLiteral(position);
     }
     default:

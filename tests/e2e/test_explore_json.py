@@ -180,6 +180,15 @@ ROWS = {
     "a lower bound past every name": ([], 'roster.lower_bound("Zed");', {
         "form": "lowerBound", "answer": "roster.end()", "answerIsEnd": True,
         "rule": {"libstdc++": "leaf-left", "libc++": "leaf-left"}}),
+    # An iterator set to the end says so too, and one that finds an entry not.
+    "an iterator set by a find of a name not there": (
+        [], 'auto it = roster.find("kwame ito");', {
+            "form": "iteratorSet", "answer": "roster.end()", "answerIsEnd": True,
+            "search": "find", "rule": {"libstdc++": "leaf-left", "libc++": "leaf-left"}}),
+    "an iterator stepped past the last entry": (
+        ['auto it = roster.find("Tessa Quill");'], "++it;", {
+            "form": "iteratorSet", "answer": "roster.end()", "answerIsEnd": True,
+            "rule": {"libstdc++": None, "libc++": None}}),
     "a bound that finds an entry": ([], 'roster.upper_bound("Bea Okon");', {
         "form": "upperBound", "answer": '{"Dario Venn", \'D\'}', "answerIsEnd": False,
         "rule": {"libstdc++": "leaf-right", "libc++": "leaf-right"}}),
@@ -191,7 +200,7 @@ ROWS = {
         "form": "iteratorSet", "name": "Hanne Solberg", "answer": '{"Kwame Ito", \'B\'}',
         "refusal": None, "compared": [], "changed": True, "gradeBefore": "'A'",
         "gradeAfter": None, "walked": [{"hop": "down-right", "key": "Kwame Ito"}],
-        "walkBack": False, "walkUnchecked": "", "iterators": [{"name": "it", "key": None, "valid": False},
+        "walkBack": False, "answerIsEnd": False, "walkUnchecked": "", "iterators": [{"name": "it", "key": None, "valid": False},
                                             {"name": "jt", "key": "Kwame Ito", "valid": True}],
         "interest": {"key": "Kwame Ito", "role": "heir"}, "size": 5, "search": None,
         "rule": {"libstdc++": None, "libc++": None}}),

@@ -705,6 +705,7 @@ LESSON_STEP = """
 if (arguments[0]) document.getElementById(arguments[0]).click();
 return {
   statement: document.getElementById('lesson-statement').textContent,
+  heading: document.getElementById('lesson-how-heading').textContent,
   position: document.getElementById('lesson-move-step').textContent,
   caption: document.getElementById('tree-caption').textContent,
   marked: Array.from(document.querySelectorAll('#tree g.node.current'), (g) => g.dataset.key),
@@ -766,6 +767,8 @@ def test_each_pause_steps_the_statements_that_ran_through_the_player(page, calm)
             where = f"pause {pause}, {statement}"
             steps = lesson_statement_steps(page)
             assert steps[0]["statement"] == f"Statement {k} of {len(statements)}: {statement}"
+            assert steps[0]["heading"] == ("How the listing walked" if statement ==
+                                           "displayRoster();" else "How the tree got there")
             comparisons = [s for s in steps if s["position"].startswith("Comparison")]
             moves = [s for s in steps if s["position"].startswith("Move")]
             hops = [s for s in steps if s["position"].startswith("Hop")]

@@ -136,7 +136,7 @@ function playerIn(figure) {
   figure.querySelector('figcaption').before(chooser, controls);
   figure.querySelector('.legend').after(box);
   const moves = offerMoves({ ...parts, box, figure, list, note, player: controls });
-  player = { figure, chooser, which, earlier, later, moves, shown: null };
+  player = { figure, chooser, which, earlier, later, moves, heading, shown: null };
   earlier.addEventListener('click', () => showStatement(player.shown.at - 1));
   later.addEventListener('click', () => showStatement(player.shown.at + 1));
   return player;
@@ -173,6 +173,9 @@ function showStatement(at) {
   const from = player.shown.at === undefined ? drawn : records[player.shown.at].after;
   player.shown.at = at;
   player.which.textContent = `Statement ${at + 1} of ${records.length}: ${record.line}`;
+  // A listing changes no node: its steps are the iterator's hops.
+  player.heading.textContent = record.form === 'displayRoster' ? 'How the listing walked'
+                                                               : 'How the tree got there';
   player.earlier.disabled = at === 0;
   player.later.disabled = last;
   const marks = { caption, changes, compared: record.compared, hopNotes: rowNotes(record),

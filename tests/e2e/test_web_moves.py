@@ -807,3 +807,38 @@ def test_each_pause_steps_the_statements_that_ran_through_the_player(page, calm)
                 page.driver.execute_script(LESSON_STEP, "lesson-statement-forward")
         if pause <= WAITS:
             page.driver.find_element("id", "continue").click()
+
+
+def test_play_at_a_pause_goes_on_from_one_statement_to_the_next(page):
+    screens = expected_screens(True)
+    for pause in (1, 2):
+        assert page.wait_for(screens[pause - 1]) == screens[pause - 1]
+        page.wait_for_status(f"pause {pause} of")
+        page.driver.find_element("id", "continue").click()
+    assert page.wait_for(screens[2]) == screens[2]
+    page.wait_for_status("pause 3 of")
+    look = page.driver.execute_script(LESSON_STEP, None)
+    while not look["disabled"][2]:
+        look = page.driver.execute_script(LESSON_STEP, "lesson-statement-back")
+    assert look["statement"] == f"Statement 1 of 2: {LESSON_STAGES[3][0]}"
+    page.driver.execute_script(
+        "const speed = document.getElementById('lesson-move-speed');"
+        "speed.value = '4'; speed.dispatchEvent(new Event('change'));")
+    page.driver.find_element("id", "lesson-move-play").click()
+    # Played, the grade change's steps run on into the listing's, which
+    # plays to its last step and rests there.
+    seen = []
+    deadline = time.monotonic() + PATIENCE
+    while time.monotonic() < deadline:
+        state = page.driver.execute_script(
+            "return [document.getElementById('lesson-statement').textContent,"
+            " document.getElementById('lesson-move-play').textContent,"
+            " document.getElementById('lesson-move-forward').disabled];")
+        if not seen or seen[-1] != state:
+            seen.append(state)
+        if state[0].startswith("Statement 2 of 2") and state[1] == "Play" and state[2]:
+            break
+        time.sleep(0.05)
+    listing = f"Statement 2 of 2: {LESSON_STAGES[3][1]}"
+    assert [listing, "Pause", False] in seen, seen
+    assert seen[-1] == [listing, "Play", True], seen

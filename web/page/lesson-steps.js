@@ -135,11 +135,22 @@ function playerIn(figure) {
   // together beside the terminal.
   figure.querySelector('figcaption').before(chooser, controls);
   figure.querySelector('.legend').after(box);
-  const moves = offerMoves({ ...parts, box, figure, list, note, player: controls });
+  const moves = offerMoves({ ...parts, box, figure, list, note, player: controls,
+                             playedOn: () => playOn(parts.play) });
   player = { figure, chooser, which, earlier, later, moves, heading, shown: null };
   earlier.addEventListener('click', () => showStatement(player.shown.at - 1));
   later.addEventListener('click', () => showStatement(player.shown.at + 1));
   return player;
+}
+
+// Play goes on from one statement to the next, in the order the lesson ran
+// them: the next one's steps from its first, at the same pace.
+function playOn(play) {
+  const { shown } = player;
+  if (shown !== null && shown.at < shown.records.length - 1) {
+    showStatement(shown.at + 1);
+    play.click();
+  }
 }
 
 // At a listing's walk, the row that the listing printed as the iterator

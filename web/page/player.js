@@ -23,7 +23,9 @@ export function setDisabled(button, disabled, next) {
 }
 
 // parts: { back, forward, play (buttons), speed (a select of paces, 1 the
-// pace of PACE_MS), position (where the step's label is written) }.
+// pace of PACE_MS), position (where the step's label is written), and
+// playedOn (optional: called when Play has shown the last step, for what
+// comes after) }.
 // Returns { load, stop, clear }.
 export function offerPlayer(parts) {
   // The steps shown: each { label, draw(byHand) }.
@@ -77,6 +79,7 @@ export function offerPlayer(parts) {
     timer = at < steps.length - 1 ? setTimeout(next, pace()) : null;
     if (timer === null) {
       stop();
+      parts.playedOn?.();
     }
   }
 

@@ -86,8 +86,6 @@ void displayRoster(std::ostream& out)
     out << '\n' << "The class size is " << roster.size() << "\n\n";
 }
 
-namespace {
-
 // The answers are written as C++ values (literals.h): a name as a string
 // literal, a grade as a character literal, an entry as the pair's braces.
 std::string entryLiteral(const Roster::value_type& entry)
@@ -95,18 +93,18 @@ std::string entryLiteral(const Roster::value_type& entry)
     return "{" + nameLiteral(entry.first) + ", " + gradeLiteral(entry.second) + "}";
 }
 
-std::string boolLiteral(bool value)
-{
-    return value ? "true" : "false";
-}
-
-// An iterator is shown as the entry it points to, or as the end: a search
-// that found no entry for it, which the record says as well.
-std::string iteratorLiteral(Roster::const_iterator position)
+std::string positionLiteral(Roster::const_iterator position)
 {
     const bool atEnd = position == roster.end();
     recordBeingMade->answerIsEnd = atEnd;
     return atEnd ? "roster.end()" : entryLiteral(*position);
+}
+
+namespace {
+
+std::string boolLiteral(bool value)
+{
+    return value ? "true" : "false";
 }
 
 // insert and its kin give the entry with that name and whether they inserted it.
@@ -152,16 +150,16 @@ std::string answerOf(const Statement& statement, std::ostream& out)
             return recordBeingMade->thrown + ": " + error.what();
         }
     case Action::find:
-        return iteratorLiteral(roster.find(name));
+        return positionLiteral(roster.find(name));
     case Action::count:
         // 1 or 0: a map holds each name at most once.
         return std::to_string(roster.count(name));
     case Action::lowerBound:
         // The first entry whose name is not before this one.
-        return iteratorLiteral(roster.lower_bound(name));
+        return positionLiteral(roster.lower_bound(name));
     case Action::upperBound:
         // The first entry whose name comes after this one.
-        return iteratorLiteral(roster.upper_bound(name));
+        return positionLiteral(roster.upper_bound(name));
     case Action::erase:
         // How many entries it removed: 1, or 0 for a name not there.
         return std::to_string(roster.erase(name));
@@ -181,7 +179,7 @@ std::string answerOf(const Statement& statement, std::ostream& out)
     case Action::iteratorGradeAssign:
     case Action::iteratorCompare:
     case Action::iteratorErase:
-        return runIteratorStatement(statement, recordBeingMade->answerIsEnd);
+        return runIteratorStatement(statement);
     case Action::help:
         // The iterators' forms come after the map's, before help and quit.
         for (const Form& form : statementForms) {

@@ -53,6 +53,14 @@ StatementRecord startRoster();
 // lesson's format.
 void displayRoster(std::ostream& out);
 
+// An entry as C++ writes the pair: {"Kwame Ito", 'B'}.
+std::string entryLiteral(const Roster::value_type& entry);
+
+// A position as map-explore answers it: the entry it points to, or
+// roster.end() (a search that found no entry, an iterator past the last),
+// which the record of the statement that runs says as well (answerIsEnd).
+std::string positionLiteral(Roster::const_iterator position);
+
 // Reads one line (at most maxLineBytes, or it is refused whole) and runs its
 // statement on the roster: quit, a blank line and a line not understood run
 // nothing.

@@ -147,16 +147,6 @@ std::string whyNotOperand(const Operand& operand)
     return operand.source == Source::copy ? whyNotUsable(operand.iterator) : "";
 }
 
-std::string entryLiteralOf(const Roster::value_type& entry)
-{
-    return "{" + nameLiteral(entry.first) + ", " + gradeLiteral(entry.second) + "}";
-}
-
-std::string positionLiteral(Roster::iterator position)
-{
-    return position == roster.end() ? "roster.end()" : entryLiteralOf(*position);
-}
-
 Roster::iterator operandPosition(const Operand& operand)
 {
     switch (operand.source) {
@@ -373,9 +363,8 @@ std::string iteratorRefusal(const Statement& statement)
     }
 }
 
-std::string runIteratorStatement(const Statement& statement, bool& atEnd)
+std::string runIteratorStatement(const Statement& statement)
 {
-    atEnd = false;
     walkStart = {};
     if (!statement.from.empty() || statement.fromMember != Source::none) {
         walkStart = placeOf(fromPosition(statement));
@@ -388,7 +377,6 @@ std::string runIteratorStatement(const Statement& statement, bool& atEnd)
         }
         setPosition(*iteratorNamed(statement.iterator), position);
         walkReached = placeOf(position);
-        atEnd = walkReached.atEnd;
         return positionLiteral(position);
     }
     case Action::iteratorRead: {
@@ -399,7 +387,7 @@ std::string runIteratorStatement(const Statement& statement, bool& atEnd)
         if (statement.member == Member::grade) {
             return gradeLiteral(position->second);
         }
-        return entryLiteralOf(*position);
+        return entryLiteral(*position);
     }
     case Action::iteratorGradeAssign: {
         // The grade is changed in the node itself: no search, no move.
@@ -415,7 +403,6 @@ std::string runIteratorStatement(const Statement& statement, bool& atEnd)
     case Action::iteratorErase: {
         const auto position = eraseAt(statement.from);
         walkReached = placeOf(position);
-        atEnd = walkReached.atEnd;
         return positionLiteral(position);
     }
     default:

@@ -47,10 +47,9 @@ void swapExplorer(ExplorerState& other);
 // declared, or used where C++ leaves it undefined), or "" when it may.
 std::string iteratorRefusal(const Statement& statement);
 
-// Runs an iterator statement that may run, and gives its answer, with
-// atEnd true where that answer is the position roster.end(). The erases
-// mark every other iterator to the erased node invalid.
-std::string runIteratorStatement(const Statement& statement, bool& atEnd);
+// Runs an iterator statement that may run, and gives its answer. The
+// erases mark every other iterator to the erased node invalid.
+std::string runIteratorStatement(const Statement& statement);
 
 // The name of the node that roster.erase(it) removes: the entry of `it`.
 std::string erasedKey(const Statement& statement);

@@ -523,14 +523,19 @@ TERMINAL_SIZES = [DESKTOP, dict(DESKTOP, width=800, height=600),
                   dict(PHONE, width=412, height=823), PHONE]
 
 
-def terminal_text(page, selector):
-    """The terminal's text once it shows some, as TERMINAL_TEXT gives it."""
+def terminal_text(page, selector, holding=""):
+    """The terminal's text once it shows some, and a piece holding the text
+    given (the terminal draws what it is written a frame later), as
+    TERMINAL_TEXT gives it."""
+    def drawn(shown):
+        return shown and any(holding in text for text, _ in shown["texts"])
+
     deadline = time.monotonic() + PATIENCE
     shown = page.driver.execute_script(TERMINAL_TEXT, selector)
-    while not (shown and shown["texts"]) and time.monotonic() < deadline:
+    while not drawn(shown) and time.monotonic() < deadline:
         time.sleep(0.05)
         shown = page.driver.execute_script(TERMINAL_TEXT, selector)
-    assert shown and shown["texts"], f"{selector} shows no text"
+    assert drawn(shown), f"{selector} shows no text holding {holding!r}"
     return shown
 
 
@@ -553,7 +558,7 @@ def test_every_terminals_text_is_at_least_12_px_and_4_5_to_1(browser, page_url, 
                 time.monotonic() < deadline:
             time.sleep(0.05)
     assert "refused" in page.driver.find_element(page.by.ID, "explore-status").text
-    looks["the explorer's"] = terminal_text(page, "#explore-terminal")
+    looks["the explorer's"] = terminal_text(page, "#explore-terminal", "frobnicate")
     # Check yourself's, which shows the question's session once it is answered.
     browser.get("about:blank")
     browser.get(f"{page_url}#check=5")
